@@ -1,0 +1,70 @@
+# Front door: `make run` and `make test` install what is missing, build what is stale, then run.
+SHELL := bash
+.SHELLFLAGS := -euo pipefail -c
+.DEFAULT_GOAL := help
+
+NATIVE := build/native
+WASM   := build/wasm
+JOBS   ?= $(shell nproc)
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: help deps npm native wasm web web-desktop build run test test-native test-vectors test-web test-e2e clean
+
+help:
+	@echo "make run    start the local service with demo data and open the dashboard"
+	@echo "make test   build everything and run every test suite"
+
+# ---- set-up -------------------------------------------------------------------------------------
+build/.deps: scripts/debian-packages.txt scripts/install-deps.sh
+	@mkdir -p build
+	./scripts/install-deps.sh
+	@touch $@
+
+deps: build/.deps
+
+node_modules/.installed: package.json package-lock.json | build/.deps
+	npm ci --no-audit --no-fund
+	@touch $@
+
+npm: node_modules/.installed
+
+# ---- builds (each tool decides what is stale) --------------------------------------------------
+$(NATIVE)/build.ninja: | build/.deps
+	cmake --preset native
+
+native: $(NATIVE)/build.ninja
+	cmake --build $(NATIVE) -j $(JOBS)
+
+$(WASM)/build.ninja: | build/.deps
+	cmake --preset wasm
+
+wasm: $(WASM)/build.ninja
+	cmake --build $(WASM) -j $(JOBS)
+
+web: npm wasm
+	npm run build
+
+web-desktop: npm wasm
+	npm run build:desktop
+
+build: native wasm web
+
+# ---- run ----------------------------------------------------------------------------------------
+run: native web web-desktop
+	./scripts/run.sh
+
+# ---- tests --------------------------------------------------------------------------------------
+test-native: native
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+
+test-web: npm wasm
+	npm test
+
+test-e2e: npm native web
+	npm run e2e
+
+test: test-native test-web test-e2e
+	@echo "All test suites passed."
+
+clean:
+	rm -rf build dist
