@@ -1,0 +1,90 @@
+import { DirectionProvider } from '@radix-ui/react-direction'
+import { QueryClientProvider } from '@tanstack/react-query'
+import { RouterProvider } from '@tanstack/react-router'
+import { StrictMode, useEffect, type ReactNode } from 'react'
+import { createRoot } from 'react-dom/client'
+import { AppErrorBoundary } from '@/app/components/app-error-boundary'
+import { ConfirmProvider } from '@/app/components/confirm-dialog'
+import { startErrorReporting } from '@/app/error-reporting'
+import { directionOf, startLanguage } from '@/app/i18n/language'
+import { loadComputationCore } from '@/app/load-core'
+import { usePreferences } from '@/app/preferences/app-preferences'
+import { startTheme } from '@/app/preferences/theme'
+import { ReducedMotion } from '@/app/preferences/reduced-motion'
+import { queryClient } from '@/app/query-client'
+import { createAppRouter } from '@/app/router'
+import { showStartFailure } from '@/app/start-failure'
+import { TooltipProvider } from '@/app/ui/tooltip'
+import '@/assets/styles.css'
+
+const rootElement = document.getElementById('root')!
+let mounted = false
+
+// Until the application has mounted, any uncaught failure replaces the page with the plain failure page.
+function onEarlyError(event: ErrorEvent | PromiseRejectionEvent) {
+  if (mounted) return
+  showStartFailure(rootElement, 'reason' in event ? event.reason : (event.error ?? event.message))
+}
+window.addEventListener('error', onEarlyError)
+window.addEventListener('unhandledrejection', onEarlyError)
+
+/** Marks the start finished once React has committed the first render. */
+function MountedSignal() {
+  useEffect(() => {
+    mounted = true
+  }, [])
+  return null
+}
+
+function Direction({ children }: { children: ReactNode }) {
+  const language = usePreferences((p) => p.language)
+  return <DirectionProvider dir={directionOf(language)}>{children}</DirectionProvider>
+}
+
+async function start() {
+  // 1. Theme first, so the first paint has the right colours; the language sets lang/dir likewise.
+  startTheme()
+  startLanguage()
+  // 2. The route tree.
+  const router = createAppRouter(queryClient)
+  // 3. Error reporting, by role only: its failures never stop the start.
+  void startErrorReporting()
+  // 4. The computation core; the screens may call it only after this.
+  try {
+    await loadComputationCore()
+  } catch (error) {
+    showStartFailure(rootElement, error)
+    return
+  }
+  // 5. Mount.
+  try {
+    const onMountError = (error: unknown) => {
+      if (mounted) return console.error(error)
+      console.error('Tavro failed to mount', error)
+      showStartFailure(rootElement, error)
+    }
+    createRoot(rootElement, { onUncaughtError: onMountError }).render(
+      <StrictMode>
+        <MountedSignal />
+        <AppErrorBoundary>
+          <QueryClientProvider client={queryClient}>
+            <ReducedMotion>
+              <Direction>
+                <TooltipProvider delayDuration={200}>
+                  <ConfirmProvider>
+                    <RouterProvider router={router} />
+                  </ConfirmProvider>
+                </TooltipProvider>
+              </Direction>
+            </ReducedMotion>
+          </QueryClientProvider>
+        </AppErrorBoundary>
+      </StrictMode>,
+    )
+  } catch (error) {
+    console.error('Tavro failed to mount', error)
+    showStartFailure(rootElement, error)
+  }
+}
+
+void start()

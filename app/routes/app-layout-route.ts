@@ -1,0 +1,12 @@
+import { createRoute, lazyRouteComponent } from '@tanstack/react-router'
+import { rootRoute } from './root-route'
+import { validateScopeSearch } from './scope-search'
+
+// Every signed-in screen renders inside this pathless layout; the scope (branch and period) lives in its
+// search parameters so a link or a reload reproduces the view.
+export const appLayoutRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  id: 'app',
+  validateSearch: validateScopeSearch,
+  component: lazyRouteComponent(() => import('@/app/layout/app-layout'), 'AppLayout'),
+})

@@ -1,0 +1,12 @@
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  /** API base: "/api" for the browser build, the local service's origin + "/api" for the desktop build. */
+  readonly VITE_API_BASE: string
+  /** Error-reporting address; empty means reporting is off. */
+  readonly VITE_ERROR_REPORTING_DSN?: string
+}
+
+interface ImportMeta {
+  readonly env: ImportMetaEnv
+}

@@ -1,0 +1,69 @@
+import { field, listSearch, optionalText, textSearch } from '@/app/routes/list-search'
+import { screenRoute } from '@/app/routes/screen-route'
+
+export const branchesRoute = screenRoute({
+  path: '/branches',
+  titleKey: 'pages.branches',
+  title: 'Branches',
+  validateSearch: textSearch(['edit']),
+})
+
+export const branchSetupRoute = screenRoute({
+  path: '/branch-setup',
+  titleKey: 'pages.branchSetup',
+  title: 'Branch set-up',
+})
+
+const DEVICE_DAYS = [7, 14, 30, 90]
+
+export const devicesRoute = screenRoute({
+  path: '/devices',
+  titleKey: 'pages.devices',
+  title: 'Devices',
+  validateSearch: (search) => {
+    const days = Number(search.days)
+    return {
+      view: optionalText(search.view),
+      days: DEVICE_DAYS.includes(days) ? days : undefined,
+      all: search.all === true || search.all === 'true' ? true : undefined,
+    }
+  },
+})
+
+export const orgsRoute = screenRoute({
+  path: '/orgs',
+  titleKey: 'pages.orgs',
+  title: 'Organizations',
+  list: true,
+  validateSearch: listSearch({ source: field.enum(['all', 'self', 'admin']) }, ['edit']),
+})
+
+export const usersRoute = screenRoute({
+  path: '/access/users',
+  titleKey: 'pages.users',
+  title: 'Users',
+  validateSearch: textSearch(['edit', 'branches', 'access']),
+})
+
+export const rolesRoute = screenRoute({
+  path: '/access/roles',
+  titleKey: 'pages.roles',
+  title: 'Roles & Permissions',
+  validateSearch: textSearch(['role', 'user']),
+})
+
+export const reviewRoute = screenRoute({
+  path: '/access/review',
+  titleKey: 'pages.review',
+  title: 'Access review',
+})
+
+export const adminRoutes = [
+  branchesRoute,
+  branchSetupRoute,
+  devicesRoute,
+  orgsRoute,
+  usersRoute,
+  rolesRoute,
+  reviewRoute,
+]
