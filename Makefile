@@ -57,13 +57,16 @@ run: native web web-desktop
 test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
+test-vectors: wasm
+	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js core/tests/vectors
+
 test-web: npm wasm
 	npm test
 
 test-e2e: npm native web
 	npm run e2e
 
-test: test-native test-web test-e2e
+test: test-native test-vectors test-web test-e2e
 	@echo "All test suites passed."
 
 clean:

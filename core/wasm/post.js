@@ -1,0 +1,242 @@
+// Calls from JavaScript into the core.
+//
+// Each operation becomes a function on the module object under its own name. Arguments are walked once into a
+// compact tape (the same encoding the C++ reader decodes: core/bind/value.hpp) and copied into the module's
+// memory; the core reads them, runs the operation and writes the result as a tape, which is decoded back into
+// plain values. A raised refusal becomes a JS Error whose message is the refusal text.
+//
+// Walking values here rather than through per-field embind calls keeps a call to one crossing of the boundary.
+// The walk only encodes what the caller holds (numbers, big integers, texts, lists and any other iterables,
+// plain objects); every rule about what is acceptable lives in the C++ reader.
+
+(function () {
+  var MAX_DEPTH = 100;
+  var MIN64 = BigInt('-9223372036854775808');
+  var MAX64 = BigInt('9223372036854775807');
+
+  // ---- encoding arguments ----------------------------------------------------------------------
+  var encU8 = new Uint8Array(1 << 14);
+  var encDV = new DataView(encU8.buffer);
+  var encPos = 0;
+
+  function reserve(n) {
+    if (encPos + n <= encU8.length) return;
+    var size = encU8.length * 2;
+    while (size < encPos + n) size *= 2;
+    var next = new Uint8Array(size);
+    next.set(encU8.subarray(0, encPos));
+    encU8 = next;
+    encDV = new DataView(next.buffer);
+  }
+
+  // u32 byte length, then UTF-8 (lone surrogates become U+FFFD, as TextEncoder does).
+  function putUtf8(s) {
+    var n = s.length;
+    reserve(4 + n * 3);
+    var u8 = encU8;
+    var lenAt = encPos;
+    var p = encPos + 4;
+    for (var i = 0; i < n; i++) {
+      var c = s.charCodeAt(i);
+      if (c < 0x80) {
+        u8[p++] = c;
+      } else if (c < 0x800) {
+        u8[p++] = 0xc0 | (c >> 6);
+        u8[p++] = 0x80 | (c & 63);
+      } else {
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < n) {
+          var d = s.charCodeAt(i + 1);
+          if (d >= 0xdc00 && d <= 0xdfff) {
+            var cp = ((c - 0xd800) << 10) + (d - 0xdc00) + 0x10000;
+            u8[p++] = 0xf0 | (cp >> 18);
+            u8[p++] = 0x80 | ((cp >> 12) & 63);
+            u8[p++] = 0x80 | ((cp >> 6) & 63);
+            u8[p++] = 0x80 | (cp & 63);
+            i++;
+            continue;
+          }
+        }
+        if (c >= 0xd800 && c <= 0xdfff) c = 0xfffd;
+        u8[p++] = 0xe0 | (c >> 12);
+        u8[p++] = 0x80 | ((c >> 6) & 63);
+        u8[p++] = 0x80 | (c & 63);
+      }
+    }
+    encDV.setUint32(lenAt, p - lenAt - 4, true);
+    encPos = p;
+  }
+
+  function put(v, depth) {
+    switch (typeof v) {
+      case 'number':
+        reserve(9);
+        encU8[encPos] = 4;
+        encDV.setFloat64(encPos + 1, v, true);
+        encPos += 9;
+        return;
+      case 'string':
+        reserve(1);
+        encU8[encPos++] = 7;
+        putUtf8(v);
+        return;
+      case 'boolean':
+        reserve(1);
+        encU8[encPos++] = v ? 3 : 2;
+        return;
+      case 'undefined':
+        reserve(1);
+        encU8[encPos++] = 0;
+        return;
+      case 'bigint':
+        if (v >= MIN64 && v <= MAX64) {
+          reserve(9);
+          encU8[encPos] = 5;
+          encDV.setBigInt64(encPos + 1, v, true);
+          encPos += 9;
+        } else {
+          reserve(1);
+          encU8[encPos++] = 6;
+        }
+        return;
+      case 'object':
+        if (v === null) {
+          reserve(1);
+          encU8[encPos++] = 1;
+          return;
+        }
+        // Also stops a value that contains itself.
+        if (depth >= MAX_DEPTH) throw new Error('arguments nested too deeply');
+        var at, count, i;
+        if (Array.isArray(v)) {
+          count = v.length;
+          reserve(5);
+          encU8[encPos] = 8;
+          encDV.setUint32(encPos + 1, count, true);
+          encPos += 5;
+          for (i = 0; i < count; i++) put(v[i], depth + 1);
+          return;
+        }
+        if (typeof v[Symbol.iterator] === 'function') {
+          reserve(5);
+          at = encPos;
+          encU8[at] = 8;
+          encPos += 5;
+          count = 0;
+          for (var item of v) {
+            put(item, depth + 1);
+            count++;
+          }
+          encDV.setUint32(at + 1, count, true);
+          return;
+        }
+        var keys = Object.keys(v);
+        count = keys.length;
+        reserve(5);
+        encU8[encPos] = 9;
+        encDV.setUint32(encPos + 1, count, true);
+        encPos += 5;
+        for (i = 0; i < count; i++) {
+          putUtf8(keys[i]);
+          put(v[keys[i]], depth + 1);
+        }
+        return;
+      default:
+        reserve(1);
+        encU8[encPos++] = 10;
+    }
+  }
+
+  // ---- decoding results ------------------------------------------------------------------------
+  var decU8 = null;
+  var decDV = null;
+  var decPos = 0;
+  var utf8 = typeof TextDecoder !== 'undefined' ? new TextDecoder('utf-8') : null;
+
+  function getUtf8(n) {
+    var start = decPos;
+    var end = start + n;
+    decPos = end;
+    if (n <= 64) {
+      var s = '';
+      for (var i = start; i < end; i++) {
+        var c = decU8[i];
+        if (c >= 0x80) return utf8.decode(decU8.subarray(start, end));
+        s += String.fromCharCode(c);
+      }
+      return s;
+    }
+    return utf8.decode(decU8.subarray(start, end));
+  }
+
+  function get() {
+    var t = decU8[decPos++];
+    var n, i;
+    switch (t) {
+      case 1:
+        return null;
+      case 2:
+        return false;
+      case 3:
+        return true;
+      case 4:
+        n = decDV.getFloat64(decPos, true);
+        decPos += 8;
+        return n;
+      case 7:
+        n = decDV.getUint32(decPos, true);
+        decPos += 4;
+        return getUtf8(n);
+      case 8:
+        n = decDV.getUint32(decPos, true);
+        decPos += 4;
+        var list = new Array(n);
+        for (i = 0; i < n; i++) list[i] = get();
+        return list;
+      case 9:
+        n = decDV.getUint32(decPos, true);
+        decPos += 4;
+        var record = {};
+        for (i = 0; i < n; i++) {
+          var len = decDV.getUint32(decPos, true);
+          decPos += 4;
+          var key = getUtf8(len);
+          record[key] = get();
+        }
+        return record;
+      default:
+        return undefined;
+    }
+  }
+
+  function invoke(index, argv) {
+    encPos = 0;
+    var argc = argv.length;
+    reserve(5);
+    encU8[0] = 8;
+    encDV.setUint32(1, argc, true);
+    encPos = 5;
+    for (var i = 0; i < argc; i++) put(argv[i], 1);
+
+    var ptr = _tavro_input(encPos);
+    HEAPU8.set(encU8.subarray(0, encPos), ptr);
+    var r = _tavro_call(index, encPos);
+    var at = _tavro_result();
+    if (decU8 !== HEAPU8) {
+      decU8 = HEAPU8;
+      decDV = new DataView(HEAPU8.buffer);
+    }
+    decPos = at;
+    if (r < 0) throw new Error(getUtf8(-1 - r));
+    return get();
+  }
+
+  addOnInit(function () {
+    var names = UTF8ToString(_tavro_op_names()).split('\n');
+    names.forEach(function (name, index) {
+      if (!name) return;
+      Module[name] = function () {
+        return invoke(index, arguments);
+      };
+    });
+  });
+})();
