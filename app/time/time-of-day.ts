@@ -68,7 +68,8 @@ export function parseTyped(input: string | null | undefined): string {
   const { rest, period } = dayPeriod(text)
   const parts = hoursAndMinutes(rest.trim())
   if (!parts) return ''
-  let [hours, minutes] = parts
+  let hours = parts[0]
+  const minutes = parts[1]
   if (minutes > 59) return ''
   if (period) {
     if (hours < 1 || hours > 12) return ''
