@@ -12,6 +12,8 @@ export type PermissionView = {
   staffSetupIncomplete: boolean
   status: 'ready' | 'loading' | 'error'
   error?: string
+  /** Loads the permissions again after an error. */
+  retry?: () => void
 }
 
 export const SIGNED_OUT_VIEW: PermissionView = {

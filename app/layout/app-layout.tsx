@@ -1,9 +1,44 @@
 import { Outlet } from '@tanstack/react-router'
+import { useCallback, useState } from 'react'
+import { useTranslation } from 'react-i18next'
+import { usePermissions } from '@/app/access/use-permissions'
+import { ErrorState } from '@/app/components/error-state'
+import { AppFooter } from './app-footer'
+import { AppHeader } from './app-header'
+import { AppSidebar } from './app-sidebar'
+import { CommandPalette, usePaletteShortcut } from './command-palette'
+import { useLayoutStart } from './layout-start'
+import { SidebarProvider } from './sidebar-context'
 
+/** The frame around every signed-in screen: sidebar, header with the scope bar, content, footer. */
 export function AppLayout() {
+  useLayoutStart()
+  const { t } = useTranslation()
+  const permissionView = usePermissions()
+  const [paletteOpen, setPaletteOpen] = useState(false)
+  const togglePalette = useCallback(() => setPaletteOpen((o) => !o), [])
+  usePaletteShortcut(togglePalette)
   return (
-    <div className="min-h-screen p-6">
-      <Outlet />
-    </div>
+    <SidebarProvider>
+      <div className="flex min-h-screen w-full bg-background">
+        <AppSidebar />
+        <div className="flex min-w-0 flex-1 flex-col">
+          <AppHeader onOpenPalette={() => setPaletteOpen(true)} />
+          <main id="main" className="flex-1 p-4 sm:p-6">
+            {permissionView.status === 'error' ? (
+              <ErrorState
+                title={t('layout.accessError', "Couldn't load what you're allowed to do here.")}
+                message={permissionView.error}
+                onRetry={permissionView.retry}
+              />
+            ) : (
+              <Outlet />
+            )}
+          </main>
+          <AppFooter />
+        </div>
+      </div>
+      <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
+    </SidebarProvider>
   )
 }

@@ -1,0 +1,58 @@
+import { act, screen, within } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { afterEach, describe, expect, it } from 'vitest'
+import { SIGNED_OUT_VIEW, publishPermissionView } from '@/app/access/use-permissions'
+import { preferences, preferencesStore } from '@/app/preferences/app-preferences'
+import { renderApp } from '@/app/test-utils'
+
+const sell = ['orders.read', 'floor.layout.read', 'bookings.read', 'till.read', 'customers.view']
+
+afterEach(() => {
+  publishPermissionView(SIGNED_OUT_VIEW)
+  preferences.setSidebarCollapsed(false)
+})
+
+describe('application layout', () => {
+  it('folds a group of five to four entries and a "1 more" toggle that becomes "Show less"', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(sell) })
+    await renderApp('/orders')
+    const group = await screen.findByRole('region', { name: 'Sell' })
+    expect(within(group).queryByRole('link', { name: 'Customers' })).toBeNull()
+    await userEvent.click(within(group).getByRole('button', { name: '1 more' }))
+    expect(within(group).getByRole('link', { name: 'Customers' })).toBeInTheDocument()
+    expect(within(group).getByRole('button', { name: 'Show less' })).toBeInTheDocument()
+  })
+
+  it('marks the active entry and shows the hidden one when it is the current page', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(sell) })
+    await renderApp('/customers')
+    const group = await screen.findByRole('region', { name: 'Sell' })
+    expect(within(group).getByRole('link', { name: 'Customers' })).toHaveAttribute('aria-current', 'page')
+    expect(within(group).getByRole('link', { name: 'Orders' })).not.toHaveAttribute('aria-current')
+  })
+
+  it('fills the scope from the preferences when the address has none', async () => {
+    preferencesStore.set({ scopePreset: '7d', selectedBranchId: 'b-1' })
+    const { router } = await renderApp('/orders')
+    await screen.findByRole('heading', { name: 'Orders' })
+    await act(async () => {})
+    expect(router.state.location.search).toMatchObject({ branchId: 'b-1', preset: '7d' })
+    preferencesStore.set({ scopePreset: '30d', selectedBranchId: null })
+  })
+
+  it('Ctrl+B folds the sidebar to icons, remembers it, and writes the sidebar_state cookie', async () => {
+    await renderApp('/')
+    const sidebar = await screen.findByRole('complementary', { name: 'Navigation' })
+    expect(sidebar).toHaveAttribute('data-state', 'expanded')
+    await userEvent.keyboard('{Control>}b{/Control}')
+    expect(sidebar).toHaveAttribute('data-state', 'collapsed')
+    expect(preferencesStore.get().sidebarCollapsed).toBe(true)
+    expect(document.cookie).toContain('sidebar_state=false')
+  })
+
+  it('shows the not-found page inside the layout for an unknown address', async () => {
+    await renderApp('/definitely/not/here')
+    expect(await screen.findByRole('heading', { name: 'Page not found' })).toBeInTheDocument()
+    expect(screen.getByRole('link', { name: 'Back to the dashboard' })).toHaveAttribute('href', '/')
+  })
+})

@@ -1,0 +1,95 @@
+import { useNavigate, useRouterState, useSearch } from '@tanstack/react-router'
+import { useEffect, useRef } from 'react'
+import { hasAny, usePermissions } from '@/app/access/use-permissions'
+import {
+  preferences,
+  preferencesStore,
+  usePreferences,
+  type ScopePreset,
+} from '@/app/preferences/app-preferences'
+import type { ScopeSearch } from '@/app/routes/scope-search'
+import { reconcileBranch, resolveActiveTimezone } from '@/app/scope/branch-rules'
+import { useScopeBranches } from '@/app/scope/scope-data'
+
+/** Rule 1: the scope the address should get when it carries neither branch nor preset. */
+export function initialScopeSearch(stored: {
+  selectedBranchId: string | null
+  scopePreset: ScopePreset | undefined
+}): ScopeSearch {
+  const preset = stored.scopePreset && stored.scopePreset !== 'custom' ? stored.scopePreset : '30d'
+  return { branchId: stored.selectedBranchId ?? undefined, preset }
+}
+
+/**
+ * What the layout does once per mount: fill the scope from the preferences, keep the preferences in
+ * step with the address, keep the branch selection consistent with the picker's list, and keep the
+ * business time zone current.
+ */
+export function useLayoutStart(orgTimezone: string | null = null) {
+  const search = useSearch({ strict: false }) as ScopeSearch
+  const pathname = useRouterState({ select: (s) => s.location.pathname })
+  const navigate = useNavigate()
+  const started = useRef(false)
+
+  // 1. An address without branch and preset gets the stored ones.
+  useEffect(() => {
+    if (started.current) return
+    started.current = true
+    if (search.branchId === undefined && search.preset === undefined) {
+      const stored = preferencesStore.get()
+      const initial = initialScopeSearch(stored)
+      void navigate({
+        to: '.',
+        search: (prev: Record<string, unknown>) => ({ ...prev, ...initial }),
+        replace: true,
+      })
+    }
+    // Runs once per mount by design.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [])
+
+  // 2. From then on the address's branch and preset are remembered.
+  const { branchId, preset } = search
+  useEffect(() => {
+    if (branchId === undefined && preset === undefined) return
+    const stored = preferencesStore.get()
+    if ((branchId ?? null) !== stored.selectedBranchId) preferences.setSelectedBranch(branchId ?? null)
+    if (preset !== undefined && preset !== stored.scopePreset) preferences.setScopePreset(preset)
+  }, [branchId, preset])
+
+  // Warehouses are selectable only on inventory pages; leaving them clears the selection, returning restores it.
+  const { data: branches } = useScopeBranches()
+  const rememberedWarehouse = useRef<string | null>(null)
+  useEffect(() => {
+    if (!branches) return
+    const result = reconcileBranch({
+      selectedId: branchId ?? null,
+      rememberedWarehouseId: rememberedWarehouse.current,
+      branches,
+      pathname,
+    })
+    rememberedWarehouse.current = result.rememberedWarehouseId
+    if (result.select !== undefined) {
+      const next = result.select
+      preferences.setSelectedBranch(next)
+      void navigate({
+        to: '.',
+        search: (prev: Record<string, unknown>) => ({ ...prev, branchId: next ?? undefined }),
+        replace: true,
+      })
+    }
+  }, [branches, branchId, pathname, navigate])
+
+  // 3. The business time zone follows the branch in scope.
+  const view = usePermissions()
+  const storedZone = usePreferences((p) => p.activeTimezone)
+  useEffect(() => {
+    const zone = resolveActiveTimezone({
+      selectedBranch: branches?.find((b) => b.id === branchId) ?? null,
+      canReadOrgSettings: hasAny(view, ['org.settings.read']),
+      orgTimezone,
+      branches: branches ?? [],
+    })
+    if (zone !== storedZone) preferences.setActiveTimezone(zone)
+  }, [branches, branchId, view, orgTimezone, storedZone])
+}

@@ -1,0 +1,205 @@
+import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from 'lucide-react'
+import { useMemo, useState } from 'react'
+import { useTranslation } from 'react-i18next'
+import type { ScopePreset } from '@/app/preferences/app-preferences'
+import {
+  businessDayOf,
+  compareDays,
+  endOfBusinessDay,
+  startOfBusinessDay,
+  type BusinessDay,
+} from '@/app/scope/business-calendar'
+import { monthGrid, nextRangeDraft, type RangeDraft } from '@/app/scope/calendar-grid'
+import { useScope } from '@/app/scope/use-scope'
+import { Button } from '@/app/ui/button'
+import { cn } from '@/app/ui/cn'
+import { Popover, PopoverContent, PopoverTrigger } from '@/app/ui/popover'
+
+const PRESETS: { value: Exclude<ScopePreset, 'custom'>; key: string; label: string }[] = [
+  { value: 'today', key: 'scope.preset.today', label: 'Today' },
+  { value: 'yesterday', key: 'scope.preset.yesterday', label: 'Yesterday' },
+  { value: '7d', key: 'scope.preset.7d', label: 'Last 7 days' },
+  { value: '30d', key: 'scope.preset.30d', label: 'Last 30 days' },
+  { value: 'mtd', key: 'scope.preset.mtd', label: 'Month to date' },
+]
+
+// Saturday-first week (Saturday is 2024-01-06); the names come from the locale.
+const WEEK_SAMPLE = Array.from({ length: 7 }, (_, i) => new Date(Date.UTC(2024, 0, 6 + i)))
+
+function localeOf(language: string) {
+  return language === 'ar' ? 'ar-EG-u-nu-latn' : 'en-GB'
+}
+
+export function PeriodPicker() {
+  const { t, i18n } = useTranslation()
+  const scope = useScope()
+  const [open, setOpen] = useState(false)
+  const locale = localeOf(i18n.language)
+  const dayFormat = useMemo(
+    () =>
+      new Intl.DateTimeFormat(locale, {
+        timeZone: scope.timeZone,
+        day: '2-digit',
+        month: 'short',
+        year: 'numeric',
+      }),
+    [locale, scope.timeZone],
+  )
+
+  const label =
+    scope.preset === 'custom' ? (
+      <span dir="ltr">
+        {dayFormat.format(scope.from)} → {dayFormat.format(scope.to)}
+      </span>
+    ) : (
+      t(
+        PRESETS.find((p) => p.value === scope.preset)!.key,
+        PRESETS.find((p) => p.value === scope.preset)!.label,
+      )
+    )
+
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <Button variant="outline" size="sm" aria-label={t('scope.period', 'Period')}>
+          <CalendarIcon aria-hidden />
+          {label}
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent align="start" className="flex w-auto flex-col gap-3 p-3 sm:flex-row">
+        <div className="flex flex-col gap-1 sm:w-36">
+          {PRESETS.map((p) => (
+            <Button
+              key={p.value}
+              variant={scope.preset === p.value ? 'secondary' : 'ghost'}
+              size="sm"
+              className="justify-start"
+              onClick={() => {
+                scope.setPreset(p.value)
+                setOpen(false)
+              }}
+            >
+              {t(p.key, p.label)}
+            </Button>
+          ))}
+        </div>
+        <RangeCalendar
+          timeZone={scope.timeZone}
+          locale={locale}
+          initial={scope.preset === 'custom' ? { from: scope.from, to: scope.to } : null}
+          onApply={(from, to) => {
+            scope.setCustomRange(from, to)
+            setOpen(false)
+          }}
+        />
+      </PopoverContent>
+    </Popover>
+  )
+}
+
+type RangeCalendarProps = {
+  timeZone: string
+  locale: string
+  initial: { from: Date; to: Date } | null
+  onApply: (from: Date, to: Date) => void
+}
+
+/** A month calendar in the business time zone: weeks from Saturday, future days disabled. */
+export function RangeCalendar({ timeZone, locale, initial, onApply }: RangeCalendarProps) {
+  const { t } = useTranslation()
+  const today = businessDayOf(new Date(), timeZone)
+  const [draft, setDraft] = useState<RangeDraft>(() =>
+    initial
+      ? { start: businessDayOf(initial.from, timeZone), end: businessDayOf(initial.to, timeZone) }
+      : { start: null, end: null },
+  )
+  const [view, setView] = useState(() => ({
+    year: (draft.start ?? today).year,
+    month: (draft.start ?? today).month,
+  }))
+  const weeks = monthGrid(view.year, view.month)
+  const monthTitle = new Intl.DateTimeFormat(locale, {
+    month: 'long',
+    year: 'numeric',
+    timeZone: 'UTC',
+  }).format(new Date(Date.UTC(view.year, view.month, 1)))
+  const weekdayFormat = new Intl.DateTimeFormat(locale, { weekday: 'narrow', timeZone: 'UTC' })
+  const shiftMonth = (delta: number) =>
+    setView((v) => {
+      const d = new Date(Date.UTC(v.year, v.month + delta, 1))
+      return { year: d.getUTCFullYear(), month: d.getUTCMonth() }
+    })
+  const inRange = (d: BusinessDay) =>
+    draft.start !== null &&
+    draft.end !== null &&
+    compareDays(d, draft.start) >= 0 &&
+    compareDays(d, draft.end) <= 0
+  const isEdge = (d: BusinessDay) =>
+    (draft.start !== null && compareDays(d, draft.start) === 0) ||
+    (draft.end !== null && compareDays(d, draft.end) === 0)
+  const canGoForward = view.year < today.year || (view.year === today.year && view.month < today.month)
+
+  return (
+    <div className="flex w-64 flex-col gap-2" data-slot="range-calendar">
+      <div className="flex items-center justify-between">
+        <Button
+          variant="ghost"
+          size="icon"
+          onClick={() => shiftMonth(-1)}
+          aria-label={t('scope.previousMonth', 'Previous month')}
+        >
+          <ChevronLeftIcon aria-hidden className="rtl:-scale-x-100" />
+        </Button>
+        <span className="text-sm font-medium">{monthTitle}</span>
+        <Button
+          variant="ghost"
+          size="icon"
+          disabled={!canGoForward}
+          onClick={() => shiftMonth(1)}
+          aria-label={t('scope.nextMonth', 'Next month')}
+        >
+          <ChevronRightIcon aria-hidden className="rtl:-scale-x-100" />
+        </Button>
+      </div>
+      <div role="grid" aria-label={monthTitle} className="grid grid-cols-7 gap-y-1 text-center text-sm">
+        {WEEK_SAMPLE.map((d) => (
+          <span key={d.getTime()} role="columnheader" className="text-xs text-muted-foreground">
+            {weekdayFormat.format(d)}
+          </span>
+        ))}
+        {weeks.flat().map((cell) => {
+          const future = compareDays(cell, today) > 0
+          return (
+            <button
+              key={`${cell.year}-${cell.month}-${cell.day}`}
+              type="button"
+              role="gridcell"
+              disabled={future}
+              aria-selected={isEdge(cell) || inRange(cell)}
+              onClick={() => setDraft((d) => nextRangeDraft(d, cell))}
+              className={cn(
+                'mx-auto flex size-8 items-center justify-center rounded-md tabular-nums hover:bg-accent disabled:pointer-events-none disabled:opacity-30',
+                !cell.inMonth && 'text-muted-foreground/60',
+                inRange(cell) && 'bg-accent',
+                isEdge(cell) && 'bg-primary text-primary-foreground hover:bg-primary',
+              )}
+            >
+              {cell.day}
+            </button>
+          )
+        })}
+      </div>
+      <Button
+        size="sm"
+        disabled={draft.start === null}
+        onClick={() => {
+          if (!draft.start) return
+          const last = draft.end ?? draft.start
+          onApply(startOfBusinessDay(draft.start, timeZone), endOfBusinessDay(last, timeZone))
+        }}
+      >
+        {t('common.apply', 'Apply')}
+      </Button>
+    </div>
+  )
+}
