@@ -2,8 +2,12 @@
 // calendar where a test is about the export rather than about time zones.
 import type { LocalParts, LocalPartsFn } from './types';
 
-export const intlLocalParts: LocalPartsFn = (instantMs, timeZone): LocalParts => {
-  const f = new Intl.DateTimeFormat('en-GB', {
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function formatter(timeZone: string): Intl.DateTimeFormat {
+  let f = formatters.get(timeZone);
+  if (!f) {
+    f = new Intl.DateTimeFormat('en-GB', {
     timeZone,
     year: 'numeric',
     month: '2-digit',
@@ -11,7 +15,13 @@ export const intlLocalParts: LocalPartsFn = (instantMs, timeZone): LocalParts =>
     hour: '2-digit',
     minute: '2-digit',
     hourCycle: 'h23',
-  });
-  const p = Object.fromEntries(f.formatToParts(new Date(instantMs)).map((x) => [x.type, x.value]));
+    });
+    formatters.set(timeZone, f);
+  }
+  return f;
+}
+
+export const intlLocalParts: LocalPartsFn = (instantMs, timeZone): LocalParts => {
+  const p = Object.fromEntries(formatter(timeZone).formatToParts(new Date(instantMs)).map((x) => [x.type, x.value]));
   return { date: `${p.year}-${p.month}-${p.day}`, hour: Number(p.hour), minute: Number(p.minute) };
 };
