@@ -10,7 +10,8 @@ const ROWS = Number(process.env.ROWS ?? 50_000)
 
 async function load(file) {
   const { runnerImport } = await import('vite')
-  return (await runnerImport(path.join(repo, file), { root: repo, configFile: false, logLevel: 'silent' })).module
+  return (await runnerImport(path.join(repo, file), { root: repo, configFile: false, logLevel: 'silent' }))
+    .module
 }
 
 function request(localParts) {
@@ -51,20 +52,20 @@ function request(localParts) {
 }
 
 async function runCase(kind) {
-  const { intlLocalParts } = await load('app/export/testing.ts')
+  const { platformLocalParts } = await load('app/export/clock.ts')
   const { buildWorkbook } = await load('app/export/workbook.ts')
   const { sheetToCsv } = await load('app/export/csv.ts')
   const ExcelJS = (await import('exceljs')).default
   // The calendar's wall clock for Cairo; the core's own is swapped in by the app, this bench
   // measures the workbook side, so the platform's tz data stands in (its cost is included).
-  const req = request(intlLocalParts)
+  const req = request(platformLocalParts)
   const baseline = process.memoryUsage().rss
   const t0 = performance.now()
   let bytes
   if (kind === 'xlsx') {
     const wb = buildWorkbook(ExcelJS, req, {
       timeZone: 'Africa/Cairo',
-      localParts: intlLocalParts,
+      localParts: platformLocalParts,
       now: Date.now(),
       generatedText: 'Generated: now',
       totalsLabel: 'TOTALS',
@@ -72,20 +73,34 @@ async function runCase(kind) {
     })
     const t1 = performance.now()
     bytes = (await wb.xlsx.writeBuffer()).byteLength
-    process.stderr.write(`  layout ${(t1 - t0).toFixed(0)} ms, zip ${(performance.now() - t1).toFixed(0)} ms\n`)
+    process.stderr.write(
+      `  layout ${(t1 - t0).toFixed(0)} ms, zip ${(performance.now() - t1).toFixed(0)} ms\n`,
+    )
   } else {
     bytes = Buffer.byteLength(sheetToCsv(req.sheets[0]))
   }
   const ms = performance.now() - t0
   const peak = process.resourceUsage().maxRSS * 1024
-  console.log(JSON.stringify({ kind, rows: ROWS, ms: Math.round(ms), bytes, baselineMiB: +(baseline / 2 ** 20).toFixed(0), peakMiB: +(peak / 2 ** 20).toFixed(0) }))
+  console.log(
+    JSON.stringify({
+      kind,
+      rows: ROWS,
+      ms: Math.round(ms),
+      bytes,
+      baselineMiB: +(baseline / 2 ** 20).toFixed(0),
+      peakMiB: +(peak / 2 ** 20).toFixed(0),
+    }),
+  )
 }
 
 if (process.argv[2]) {
   await runCase(process.argv[2])
 } else {
   for (const kind of ['xlsx', 'csv']) {
-    const out = execFileSync(process.execPath, [fileURLToPath(import.meta.url), kind], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] })
+    const out = execFileSync(process.execPath, [fileURLToPath(import.meta.url), kind], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'inherit'],
+    })
     const r = JSON.parse(out.trim().split('\n').at(-1))
     console.log(
       `${r.kind.padEnd(5)} ${r.rows} rows × 8 columns: ${r.ms} ms, ${(r.bytes / 2 ** 20).toFixed(1)} MiB file, ` +

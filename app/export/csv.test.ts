@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
-import { neutralise, quoteField, sheetToCsv } from './csv';
-import type { ExportSheet } from './types';
+import { describe, expect, it } from 'vitest'
+import { neutralise, quoteField, sheetToCsv } from './csv'
+import type { ExportSheet } from './types'
 
 describe('CSV fields', () => {
   it.each([
@@ -9,12 +9,12 @@ describe('CSV fields', () => {
     ['a\r\nb', '"a\r\nb"'],
     ['plain', 'plain'],
   ])('%j is written as %j', (text, field) => {
-    expect(quoteField(text)).toBe(field);
-  });
+    expect(quoteField(text)).toBe(field)
+  })
 
   it.each([
     ['=HYPERLINK("http://x","click")', `'=HYPERLINK("http://x","click")`],
-    ['+cmd|\' /C calc\'!A0', `'+cmd|' /C calc'!A0`],
+    ["+cmd|' /C calc'!A0", `'+cmd|' /C calc'!A0`],
     ['-2+3', "'-2+3"],
     ['@SUM(A1)', "'@SUM(A1)"],
     ['\t=1+1', "'\t=1+1"],
@@ -26,9 +26,9 @@ describe('CSV fields', () => {
     ['Grill & Co', 'Grill & Co'],
     ['a=b', 'a=b'],
   ])('%j is neutralised to %j', (text, safe) => {
-    expect(neutralise(text)).toBe(safe);
-  });
-});
+    expect(neutralise(text)).toBe(safe)
+  })
+})
 
 describe('CSV of a sheet', () => {
   const sheet: ExportSheet<Record<string, unknown>> = {
@@ -43,10 +43,17 @@ describe('CSV of a sheet', () => {
       { key: 'note', header: 'Note', accessor: (r) => r.note },
     ],
     rows: [
-      { name: 'Say "hi", please', total: 1050, qty: -2, at: Date.UTC(2026, 0, 31, 22, 30), paid: true, note: null },
+      {
+        name: 'Say "hi", please',
+        total: 1050,
+        qty: -2,
+        at: Date.UTC(2026, 0, 31, 22, 30),
+        paid: true,
+        note: null,
+      },
       { name: '=1+1', total: -250, qty: '3.5', at: 'garbage', paid: false, note: '@here\nnow' },
     ],
-  };
+  }
 
   it('writes a header line and one line per row, each ended by CR LF', () => {
     expect(sheetToCsv(sheet)).toBe(
@@ -56,11 +63,11 @@ describe('CSV of a sheet', () => {
         `'=1+1,-2.5,3.5,,—,"'@here\nnow"`,
         '',
       ].join('\r\n'),
-    );
-  });
+    )
+  })
 
   it('neutralises a header typed by a user as well', () => {
-    const csv = sheetToCsv({ ...sheet, columns: [{ key: 'x', header: '=cmd' }], rows: [] });
-    expect(csv).toBe("'=cmd\r\n");
-  });
-});
+    const csv = sheetToCsv({ ...sheet, columns: [{ key: 'x', header: '=cmd' }], rows: [] })
+    expect(csv).toBe("'=cmd\r\n")
+  })
+})

@@ -1,10 +1,10 @@
 // @vitest-environment node
-import ExcelJS from 'exceljs';
-import { describe, expect, it, vi } from 'vitest';
-import { ExportTooLargeError } from './fetch-all';
-import { exportCsv, exportWorkbook, type ExportEnv } from './run';
-import { intlLocalParts } from './testing';
-import type { ExportRequest } from './types';
+import ExcelJS from 'exceljs'
+import { describe, expect, it, vi } from 'vitest'
+import { ExportTooLargeError } from './fetch-all'
+import { exportCsv, exportWorkbook, type ExportEnv } from './run'
+import { platformLocalParts } from './clock'
+import type { ExportRequest } from './types'
 
 const english: Record<string, string> = {
   'export.gathering': 'Gathering data…',
@@ -15,16 +15,16 @@ const english: Record<string, string> = {
   'export.tooLarge': 'That is about {{rows}} rows, max {{max}}',
   'export.generated': 'Generated',
   'export.totals': 'TOTALS',
-};
+}
 
 function setup(overrides: Partial<ExportEnv> = {}) {
-  const events: string[] = [];
-  const files: { name: string; blob: Blob }[] = [];
+  const events: string[] = []
+  const files: { name: string; blob: Blob }[] = []
   const env: ExportEnv = {
     t: (key, opts = {}) => {
-      const count = opts.count as number | undefined;
-      const text = english[count === undefined ? key : `${key}_${count === 1 ? 'one' : 'other'}`] ?? key;
-      return text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => String(opts[name]));
+      const count = opts.count as number | undefined
+      const text = english[count === undefined ? key : `${key}_${count === 1 ? 'one' : 'other'}`] ?? key
+      return text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => String(opts[name]))
     },
     notify: {
       loading: (text) => (events.push(`loading: ${text}`), 'toast-1'),
@@ -32,7 +32,7 @@ function setup(overrides: Partial<ExportEnv> = {}) {
       error: (text, id) => events.push(`error(${id ?? '-'}): ${text}`),
     },
     timeZone: 'Africa/Cairo',
-    localParts: intlLocalParts,
+    localParts: platformLocalParts,
     formatDateTime: () => '01 Feb 2026, 12:30 AM',
     formatNumber: (n) => n.toLocaleString('en-GB'),
     // 22:30 UTC on 31 January is already 1 February in Cairo.
@@ -41,8 +41,8 @@ function setup(overrides: Partial<ExportEnv> = {}) {
     loadLogo: async () => null,
     download: (blob, name) => files.push({ name, blob }),
     ...overrides,
-  };
-  return { env, events, files };
+  }
+  return { env, events, files }
 }
 
 const branches: ExportRequest = {
@@ -58,74 +58,76 @@ const branches: ExportRequest = {
       rows: [{ name: 'Zamalek', phone: '+20 2 1234' }],
     },
   ],
-};
+}
 
 describe('running an export', () => {
   it('downloads the workbook named after the business day of the export and counts the rows', async () => {
-    const { env, events, files } = setup();
-    expect(await exportWorkbook(branches, env)).toBe(true);
+    const { env, events, files } = setup()
+    expect(await exportWorkbook(branches, env)).toBe(true)
     expect(files.map((f) => [f.name, f.blob.type])).toEqual([
       ['Tavro-Branches-2026-02-01.xlsx', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'],
-    ]);
-    expect(events).toEqual(['loading: Gathering data…', 'success(toast-1): Exported 1 row']);
-    const wb = new ExcelJS.Workbook();
-    await wb.xlsx.load(await files[0]!.blob.arrayBuffer());
-    expect(wb.getWorksheet('Branches')?.getCell('A8').value).toBe('Zamalek');
-    expect(wb.getWorksheet('Branches')?.getCell('A2').value).toBe('Generated: 01 Feb 2026, 12:30 AM');
-  });
+    ])
+    expect(events).toEqual(['loading: Gathering data…', 'success(toast-1): Exported 1 row'])
+    const wb = new ExcelJS.Workbook()
+    await wb.xlsx.load(await files[0]!.blob.arrayBuffer())
+    expect(wb.getWorksheet('Branches')?.getCell('A8').value).toBe('Zamalek')
+    expect(wb.getWorksheet('Branches')?.getCell('A2').value).toBe('Generated: 01 Feb 2026, 12:30 AM')
+  })
 
   it('says there is nothing to export, and nothing else, when every sheet is empty', async () => {
-    const { env, events, files } = setup();
-    const empty = { ...branches, sheets: [{ ...branches.sheets[0]!, rows: [] }] };
-    expect(await exportWorkbook(empty, env)).toBe(false);
-    expect(await exportCsv(empty, env)).toBe(false);
-    expect(events).toEqual(['error(-): Nothing to export', 'error(-): Nothing to export']);
-    expect(files).toEqual([]);
-  });
+    const { env, events, files } = setup()
+    const empty = { ...branches, sheets: [{ ...branches.sheets[0]!, rows: [] }] }
+    expect(await exportWorkbook(empty, env)).toBe(false)
+    expect(await exportCsv(empty, env)).toBe(false)
+    expect(events).toEqual(['error(-): Nothing to export', 'error(-): Nothing to export'])
+    expect(files).toEqual([])
+  })
 
   it('gathers lazily under the progress notice and reports an empty result in its place', async () => {
-    const { env, events } = setup();
-    await exportWorkbook(async () => ({ ...branches, sheets: [{ ...branches.sheets[0]!, rows: [] }] }), env);
-    expect(events).toEqual(['loading: Gathering data…', 'error(toast-1): Nothing to export']);
-  });
+    const { env, events } = setup()
+    await exportWorkbook(async () => ({ ...branches, sheets: [{ ...branches.sheets[0]!, rows: [] }] }), env)
+    expect(events).toEqual(['loading: Gathering data…', 'error(toast-1): Nothing to export'])
+  })
 
   it('shows the size message with digit grouping and saves nothing when the list is too long', async () => {
-    const { env, events, files } = setup();
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-    const ok = await exportWorkbook(() => Promise.reject(new ExportTooLargeError(50_001, 50_000)), env);
-    expect(ok).toBe(false);
-    expect(events.at(-1)).toBe('error(toast-1): That is about 50,001 rows, max 50,000');
-    expect(files).toEqual([]);
-  });
+    const { env, events, files } = setup()
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    const ok = await exportWorkbook(() => Promise.reject(new ExportTooLargeError(50_001, 50_000)), env)
+    expect(ok).toBe(false)
+    expect(events.at(-1)).toBe('error(toast-1): That is about 50,001 rows, max 50,000')
+    expect(files).toEqual([])
+  })
 
   it('logs a writer failure and shows "Export failed" with no file saved', async () => {
-    const { env, events, files } = setup({ loadExcel: () => Promise.reject(new Error('chunk failed to load')) });
-    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await exportWorkbook(branches, env)).toBe(false);
-    expect(logged).toHaveBeenCalledWith('Excel export failed', expect.any(Error));
-    expect(events.at(-1)).toBe('error(toast-1): Export failed');
-    expect(files).toEqual([]);
-  });
+    const { env, events, files } = setup({
+      loadExcel: () => Promise.reject(new Error('chunk failed to load')),
+    })
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {})
+    expect(await exportWorkbook(branches, env)).toBe(false)
+    expect(logged).toHaveBeenCalledWith('Excel export failed', expect.any(Error))
+    expect(events.at(-1)).toBe('error(toast-1): Export failed')
+    expect(files).toEqual([])
+  })
 
   it('shows the API client message for a failed request when one is given', async () => {
-    const { env, events } = setup({ describeError: () => 'You are offline' });
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-    await exportCsv(() => Promise.reject(new Error('Network Error')), env);
-    expect(events.at(-1)).toBe('error(toast-1): You are offline');
-  });
+    const { env, events } = setup({ describeError: () => 'You are offline' })
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    await exportCsv(() => Promise.reject(new Error('Network Error')), env)
+    expect(events.at(-1)).toBe('error(toast-1): You are offline')
+  })
 
   it('writes the first sheet as UTF-8 CSV with a byte-order mark and warns about the others', async () => {
     // The phone is typed with spaces, which a spreadsheet would try to run as "+20 2 1234"; it stays text.
-    const { env, events, files } = setup();
-    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const two = { ...branches, sheets: [branches.sheets[0]!, { ...branches.sheets[0]!, name: 'Other' }] };
-    expect(await exportCsv(two, env)).toBe(true);
-    expect(warn).toHaveBeenCalledOnce();
-    expect(files[0]!.name).toBe('Tavro-Branches-2026-02-01.csv');
-    expect(files[0]!.blob.type).toBe('text/csv;charset=utf-8');
-    const bytes = new Uint8Array(await files[0]!.blob.arrayBuffer());
-    expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
-    expect(new TextDecoder().decode(bytes.slice(3))).toBe("Name,Phone\r\nZamalek,'+20 2 1234\r\n");
-    expect(events.at(-1)).toBe('success(toast-1): Exported 1 row');
-  });
-});
+    const { env, events, files } = setup()
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
+    const two = { ...branches, sheets: [branches.sheets[0]!, { ...branches.sheets[0]!, name: 'Other' }] }
+    expect(await exportCsv(two, env)).toBe(true)
+    expect(warn).toHaveBeenCalledOnce()
+    expect(files[0]!.name).toBe('Tavro-Branches-2026-02-01.csv')
+    expect(files[0]!.blob.type).toBe('text/csv;charset=utf-8')
+    const bytes = new Uint8Array(await files[0]!.blob.arrayBuffer())
+    expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
+    expect(new TextDecoder().decode(bytes.slice(3))).toBe("Name,Phone\r\nZamalek,'+20 2 1234\r\n")
+    expect(events.at(-1)).toBe('success(toast-1): Exported 1 row')
+  })
+})

@@ -1,80 +1,90 @@
 // Running an export from a button: notifications, the lazy ExcelJS load, the download.
-import { sheetToCsv } from './csv';
-import { ExportTooLargeError } from './fetch-all';
-import { DEFAULT_LOGO_URL, loadLogo, type LogoImage } from './logo';
-import { exportFileName } from './names';
-import type { ExportRequest, LocalPartsFn } from './types';
-import { buildWorkbook, XLSX_TYPE, type ExcelModule } from './workbook';
+import { sheetToCsv } from './csv'
+import { ExportTooLargeError } from './fetch-all'
+import { DEFAULT_LOGO_URL, loadLogo, type LogoImage } from './logo'
+import { exportFileName } from './names'
+import type { ExportRequest, LocalPartsFn } from './types'
+import { buildWorkbook, XLSX_TYPE, type ExcelModule } from './workbook'
 
-export type Translate = (key: string, options?: Record<string, unknown>) => string;
+export type Translate = (key: string, options?: Record<string, unknown>) => string
 
 export type Notifier = {
   /** Shows a lasting progress notice; the answer identifies it for the result to replace. */
-  loading: (text: string) => string | number;
-  success: (text: string, id?: string | number) => void;
-  error: (text: string, id?: string | number) => void;
-};
+  loading: (text: string) => string | number
+  success: (text: string, id?: string | number) => void
+  error: (text: string, id?: string | number) => void
+}
 
 export type ExportEnv = {
-  t: Translate;
-  notify: Notifier;
-  timeZone: string;
-  localParts: LocalPartsFn;
+  t: Translate
+  notify: Notifier
+  timeZone: string
+  localParts: LocalPartsFn
   /** The export moment's date and time in the business zone, as shown on screen. */
-  formatDateTime: (instantMs: number) => string;
+  formatDateTime: (instantMs: number) => string
   /** Digit grouping of the interface's locale, for the size message. */
-  formatNumber: (n: number) => string;
-  now?: () => number;
-  loadExcel?: () => Promise<ExcelModule>;
-  loadLogo?: (url: string) => Promise<LogoImage | null>;
-  download?: (blob: Blob, fileName: string) => void;
+  formatNumber: (n: number) => string
+  now?: () => number
+  loadExcel?: () => Promise<ExcelModule>
+  loadLogo?: (url: string) => Promise<LogoImage | null>
+  download?: (blob: Blob, fileName: string) => void
   /** The message for a failed request (the API client's), when it has one. */
-  describeError?: (error: unknown) => string | undefined;
-};
+  describeError?: (error: unknown) => string | undefined
+}
 
 /** A request, or the work of gathering one (fetching every page) shown under "Gathering data…". */
-export type ExportSource = ExportRequest | (() => ExportRequest | Promise<ExportRequest>);
+export type ExportSource = ExportRequest | (() => ExportRequest | Promise<ExportRequest>)
 
-let excelPromise: Promise<ExcelModule> | null = null;
+let excelPromise: Promise<ExcelModule> | null = null
 
 /** ExcelJS is large; it is fetched the first time someone exports and kept afterwards. */
 export function loadExcelJs(): Promise<ExcelModule> {
-  excelPromise ??= import('exceljs').then((m) => ((m as { default?: ExcelModule }).default ?? m) as ExcelModule);
+  excelPromise ??= import('exceljs').then(
+    (m) => ((m as { default?: ExcelModule }).default ?? m) as ExcelModule,
+  )
   // A failed load (offline for a moment) must not poison every later export.
   excelPromise.catch(() => {
-    excelPromise = null;
-  });
-  return excelPromise;
+    excelPromise = null
+  })
+  return excelPromise
 }
 
 /** Downloads a blob under a name; the object address is released after a minute. */
 export function downloadBlob(blob: Blob, fileName: string): void {
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = fileName;
-  a.rel = 'noopener';
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+  const url = URL.createObjectURL(blob)
+  const a = document.createElement('a')
+  a.href = url
+  a.download = fileName
+  a.rel = 'noopener'
+  a.style.display = 'none'
+  document.body.appendChild(a)
+  a.click()
+  a.remove()
+  setTimeout(() => URL.revokeObjectURL(url), 60_000)
 }
 
 export function totalRows(request: ExportRequest): number {
-  return request.sheets.reduce((n, s) => n + s.rows.length, 0);
+  return request.sheets.reduce((n, s) => n + s.rows.length, 0)
 }
 
 /** The business date of the export moment, "YYYY-MM-DD". */
 export function exportDay(env: Pick<ExportEnv, 'localParts' | 'timeZone'>, now: number): string {
-  return env.localParts(now, env.timeZone).date;
+  return env.localParts(now, env.timeZone).date
 }
 
-export function exportErrorMessage(error: unknown, env: Pick<ExportEnv, 't' | 'formatNumber' | 'describeError'>): string {
+export function exportErrorMessage(
+  error: unknown,
+  env: Pick<ExportEnv, 't' | 'formatNumber' | 'describeError'>,
+): string {
   if (error instanceof ExportTooLargeError) {
-    return env.t('export.tooLarge', { rows: env.formatNumber(error.rows), max: env.formatNumber(error.max) });
+    return env.t('export.tooLarge', {
+      rows: env.formatNumber(error.rows),
+      max: env.formatNumber(error.max),
+      defaultValue:
+        'That is about {{rows}} rows, and a spreadsheet built in the browser tops out around {{max}}. Narrow the dates or the branch and try again.',
+    })
   }
-  return env.describeError?.(error) ?? env.t('export.failed');
+  return env.describeError?.(error) ?? env.t('export.failed', { defaultValue: 'Export failed' })
 }
 
 async function runExport(
@@ -82,27 +92,27 @@ async function runExport(
   env: ExportEnv,
   build: (request: ExportRequest, now: number) => Promise<{ blob: Blob; fileName: string; rows: number }>,
 ): Promise<boolean> {
-  let request: ExportRequest | null = typeof source === 'function' ? null : source;
+  let request: ExportRequest | null = typeof source === 'function' ? null : source
   if (request && totalRows(request) === 0) {
-    env.notify.error(env.t('export.nothing'));
-    return false;
+    env.notify.error(env.t('export.nothing', { defaultValue: 'Nothing to export' }))
+    return false
   }
-  const id = env.notify.loading(env.t('export.gathering'));
+  const id = env.notify.loading(env.t('export.gathering', { defaultValue: 'Gathering data…' }))
   try {
-    if (!request) request = await (source as () => ExportRequest | Promise<ExportRequest>)();
+    if (!request) request = await (source as () => ExportRequest | Promise<ExportRequest>)()
     if (totalRows(request) === 0) {
-      env.notify.error(env.t('export.nothing'), id);
-      return false;
+      env.notify.error(env.t('export.nothing', { defaultValue: 'Nothing to export' }), id)
+      return false
     }
-    const now = (env.now ?? Date.now)();
-    const { blob, fileName, rows } = await build(request, now);
-    (env.download ?? downloadBlob)(blob, fileName);
-    env.notify.success(env.t('export.exported', { count: rows }), id);
-    return true;
+    const now = (env.now ?? Date.now)()
+    const { blob, fileName, rows } = await build(request, now)
+    ;(env.download ?? downloadBlob)(blob, fileName)
+    env.notify.success(env.t('export.exported', { count: rows, defaultValue: 'Exported {{count}} rows' }), id)
+    return true
   } catch (error) {
-    console.error('Excel export failed', error);
-    env.notify.error(exportErrorMessage(error, env), id);
-    return false;
+    console.error('Excel export failed', error)
+    env.notify.error(exportErrorMessage(error, env), id)
+    return false
   }
 }
 
@@ -112,37 +122,38 @@ export function exportWorkbook(source: ExportSource, env: ExportEnv): Promise<bo
     const [Excel, logo] = await Promise.all([
       (env.loadExcel ?? loadExcelJs)(),
       (env.loadLogo ?? loadLogo)(request.logoUrl || DEFAULT_LOGO_URL),
-    ]);
+    ])
     const wb = buildWorkbook(Excel, request, {
       timeZone: env.timeZone,
       localParts: env.localParts,
       now,
-      generatedText: `${env.t('export.generated')}: ${env.formatDateTime(now)}`,
-      totalsLabel: env.t('export.totals'),
+      generatedText: `${env.t('export.generated', { defaultValue: 'Generated' })}: ${env.formatDateTime(now)}`,
+      totalsLabel: env.t('export.totals', { defaultValue: 'TOTALS' }),
       logo,
-    });
-    const buffer = await wb.xlsx.writeBuffer();
+    })
+    const buffer = await wb.xlsx.writeBuffer()
     return {
       blob: new Blob([buffer], { type: XLSX_TYPE }),
       fileName: exportFileName(request.filename, exportDay(env, now), 'xlsx'),
       rows: totalRows(request),
-    };
-  });
+    }
+  })
 }
 
 // Excel opens a UTF-8 CSV as the local code page unless it starts with a byte-order mark,
 // which would garble every Arabic name.
-const BOM = '\uFEFF';
+const BOM = '\uFEFF'
 
 /** Writes the first sheet as CSV and downloads it. Answers whether a file was saved. */
 export function exportCsv(source: ExportSource, env: ExportEnv): Promise<boolean> {
   return runExport(source, env, async (request, now) => {
-    if (request.sheets.length > 1) console.warn(`CSV export writes only the first of ${request.sheets.length} sheets`);
-    const first = request.sheets[0];
+    if (request.sheets.length > 1)
+      console.warn(`CSV export writes only the first of ${request.sheets.length} sheets`)
+    const first = request.sheets[0]!
     return {
       blob: new Blob([BOM, sheetToCsv(first)], { type: 'text/csv;charset=utf-8' }),
       fileName: exportFileName(request.filename, exportDay(env, now), 'csv'),
       rows: first.rows.length,
-    };
-  });
+    }
+  })
 }
