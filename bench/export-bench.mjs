@@ -52,7 +52,7 @@ function request(localParts) {
 }
 
 async function runCase(kind) {
-  const { platformLocalParts } = await load('app/export/clock.ts')
+  const { platformLocalParts } = await load('app/export/testing.ts')
   const { buildWorkbook } = await load('app/export/workbook.ts')
   const { sheetToCsv } = await load('app/export/csv.ts')
   const ExcelJS = (await import('exceljs')).default

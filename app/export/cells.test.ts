@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { cellValue, dateSerial } from './cells'
-import { platformLocalParts } from './clock'
+import { platformLocalParts } from './testing'
 import type { ColumnType } from './types'
 
 const ctx = { timeZone: 'Africa/Cairo', localParts: platformLocalParts }

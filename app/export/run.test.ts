@@ -3,7 +3,7 @@ import ExcelJS from 'exceljs'
 import { describe, expect, it, vi } from 'vitest'
 import { ExportTooLargeError } from './fetch-all'
 import { exportCsv, exportWorkbook, type ExportEnv } from './run'
-import { platformLocalParts } from './clock'
+import { platformLocalParts } from './testing'
 import type { ExportRequest } from './types'
 
 const english: Record<string, string> = {

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import ExcelJS from 'exceljs'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { platformLocalParts } from './clock'
+import { platformLocalParts } from './testing'
 import type { ExportRequest } from './types'
 import { buildWorkbook, type WorkbookContext } from './workbook'
 

@@ -1,6 +1,5 @@
-// The business wall clock for export date cells and file names. The core's calendar
-// (local_parts) is the authority on it; until the core's wrapper is part of the application this
-// reads the same tz rules from the platform, which the web view carries for every IANA zone.
+// Test support: a wall clock from the platform's own tz data, standing in for the core's
+// calendar in tests that are about the export rather than about time zones.
 import type { LocalParts, LocalPartsFn } from './types'
 
 const formatters = new Map<string, Intl.DateTimeFormat>()
@@ -30,5 +29,3 @@ export const platformLocalParts: LocalPartsFn = (instantMs, timeZone): LocalPart
   )
   return { date: `${p.year}-${p.month}-${p.day}`, hour: Number(p.hour), minute: Number(p.minute) }
 }
-
-export const exportLocalParts: LocalPartsFn = platformLocalParts
