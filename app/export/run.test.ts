@@ -1,4 +1,3 @@
-// @vitest-environment node
 import ExcelJS from 'exceljs'
 import { describe, expect, it, vi } from 'vitest'
 import { ExportTooLargeError } from './fetch-all'

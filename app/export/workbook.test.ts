@@ -1,4 +1,3 @@
-// @vitest-environment node
 // The workbook is written by ExcelJS and read back by openpyxl, an independent reader, so what
 // is checked is what a spreadsheet program will see.
 import { execFileSync } from 'node:child_process'
