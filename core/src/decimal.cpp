@@ -326,6 +326,15 @@ std::optional<std::int64_t> decimal::scaled_int64_half_away(int places) const no
     return static_cast<std::int64_t>(m);
 }
 
+std::optional<std::int64_t> decimal::product_int64_half_away(const decimal& a, const decimal& b) noexcept {
+    const wide whole = divide_pow10(to_wide(decimal_access::mag(a)) * to_wide(decimal_access::mag(b)),
+                                    a.scale_ + b.scale_, rounding::half_away);
+    const bool negative = a.is_negative() != b.is_negative();
+    if (whole > to_wide(negative ? u128{1} << 63 : static_cast<u128>(INT64_MAX))) return std::nullopt;
+    const auto m = static_cast<std::uint64_t>(to_u128(whole));
+    return negative ? static_cast<std::int64_t>(0 - m) : static_cast<std::int64_t>(m);
+}
+
 double decimal::to_double() const noexcept {
     // "digits e-scale" has no decimal point, so the conversion does not depend on the locale.
     u128 m = decimal_access::mag(*this);

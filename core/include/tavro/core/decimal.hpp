@@ -55,6 +55,10 @@ public:
     // This decimal × 10^places (0 to 28) rounded half away from zero, if it fits a signed 64-bit integer:
     // with 3 places, a quantity in thousandths ("milli" form).
     [[nodiscard]] std::optional<std::int64_t> scaled_int64_half_away(int places) const noexcept;
+    // The exact product a × b (however many digits it needs) rounded half away from zero to a whole number, if
+    // that fits a signed 64-bit integer.
+    [[nodiscard]] static std::optional<std::int64_t> product_int64_half_away(const decimal& a,
+                                                                            const decimal& b) noexcept;
     // The double nearest to this decimal.
     [[nodiscard]] double to_double() const noexcept;
     // Plain notation without exponent, trailing zeros kept as the scale says ("-12.50").
