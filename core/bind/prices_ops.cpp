@@ -1,5 +1,6 @@
 // Menu prices at the boundary: reading the catalogue records, writing priced lines.
 
+#include "bind/prices_io.hpp"
 #include "bind/reader.hpp"
 #include "bind/registry.hpp"
 #include "bind/writer.hpp"
@@ -316,5 +317,10 @@ const op_registrar registered{{
 }};
 
 }  // namespace
+
+catalog_view read_catalog_view(value_ref v) { return read_catalog(v); }
+selection read_selection_value(value_ref v) { return read_selection(v); }
+void write_price_error(writer& w, const price_error& e) { write(w, e); }
+void write_priced_options_fields(writer& w, const priced_options& p) { write_priced_fields(w, p); }
 
 }  // namespace tavro::core::bind
