@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tavro/core/decimal.hpp"
+#include "tavro/core/units.hpp"
 
 namespace tavro::core {
 
@@ -20,14 +20,6 @@ std::int64_t clamp_to_i64(i128 v) {
     if (v > i64_max) return i64_max;
     if (v < i64_min) return i64_min;
     return static_cast<std::int64_t>(v);
-}
-
-// Thousandths by decimal rounding: the quantity read as the decimal it was typed as, rounded half away
-// from zero; what is not finite or does not fit 64 bits counts as 0.
-std::int64_t decimal_milli(double q) {
-    const auto d = decimal::from_double(q);
-    if (!d) return 0;
-    return d->scaled_int64_half_away(3).value_or(0);
 }
 
 // Unicode White_Space, the set trimmed around a note.
@@ -186,9 +178,10 @@ std::optional<transfer_step_result> transfer_step(transfer_status status, transf
 }
 
 bool is_variance_flagged(double book, double counted, double threshold_pct) noexcept {
-    const std::int64_t b = decimal_milli(book);
-    const std::int64_t c = decimal_milli(counted);
-    const std::int64_t t = decimal_milli(threshold_pct);
+    // Decimal rounding, so 0.1 − 0.09 is exactly a tenth of 0.1; what is not finite counts as 0.
+    const std::int64_t b = quantity_milli(book);
+    const std::int64_t c = quantity_milli(counted);
+    const std::int64_t t = quantity_milli(threshold_pct);
     if (b == 0) return c != 0;
     // |c − b| < 2^64 and |b| ≤ 2^63, so both sides fit 128 bits exactly.
     const i128 diff = i128{c} - b;
