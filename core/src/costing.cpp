@@ -18,9 +18,6 @@ decimal quantity_thousandths(double q) {
     return d ? d->round_half_away(3) : decimal{};
 }
 
-// Floating-point rounding to thousandths (halves away from zero).
-double round_thousandths(double v) { return std::round(v * 1000.0) / 1000.0; }
-
 }  // namespace
 
 std::string_view to_text(band b) noexcept {
@@ -122,8 +119,8 @@ std::optional<double> unit_cost_from_total(money total, double quantity) noexcep
 std::optional<money> estimate_line_total(std::optional<double> unit_cost, double quantity,
                                          std::string_view purchase_unit, std::string_view ingredient_unit) {
     if (!std::isfinite(quantity) || quantity <= 0) return std::nullopt;
-    const auto from = unit_spec(purchase_unit);
-    const auto to = unit_spec(ingredient_unit);
+    const auto from = read_unit(purchase_unit);
+    const auto to = read_unit(ingredient_unit);
     if (!from || !to || from->family != to->family) return std::nullopt;
     if (!unit_cost) return std::nullopt;
 

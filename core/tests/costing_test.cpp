@@ -39,7 +39,8 @@ TEST(RecipeBaseQty, UnitRefusalsPassThrough) {
                                             std::tuple{"lb", "g", std::optional<double>()}}) {
         const auto r = recipe_base_qty(1, from, to, density, 80);
         ASSERT_TRUE(std::holds_alternative<unit_refusal>(r)) << from << " -> " << to;
-        EXPECT_EQ(std::get<unit_refusal>(r), std::get<unit_refusal>(convert_with_density(1, from, to, density)));
+        EXPECT_EQ(std::get<unit_refusal>(r).message(),
+                  std::get<unit_refusal>(convert_with_density(1, from, to, density)).message());
     }
 }
 
