@@ -59,6 +59,7 @@ test-native: native
 
 test-vectors: wasm
 	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js core/tests/vectors
+	node --test core/tests/wasm_boundary.test.mjs
 
 test-web: npm wasm
 	npm test

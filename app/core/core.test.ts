@@ -1,0 +1,47 @@
+import { readFileSync } from 'node:fs'
+import path from 'node:path'
+import { beforeAll, describe, expect, it } from 'vitest'
+
+import { isPriceError, isUnitRefusal, loadCore, type TavroCore } from './index'
+
+const wasm = path.join(__dirname, '../../build/wasm/core/tavro-core-web.wasm')
+
+let core: TavroCore
+
+beforeAll(async () => {
+  core = await loadCore({ wasmBinary: readFileSync(wasm) })
+})
+
+describe('the computation core wrapper', () => {
+  it('loads once and hands back the same operations', async () => {
+    expect(await loadCore()).toBe(core)
+  })
+
+  it('prices an item at a size and returns coded refusals as values', () => {
+    const item = {
+      id: 'tea',
+      sizes: [
+        { label: 'S', price: 1500, is_active: true },
+        { label: 'M', price: 1800n, is_active: true },
+      ],
+    }
+    expect(core.unit_price(item, 'M')).toBe(1800)
+    const refused = core.unit_price({ id: 'tea', sizes: [] })
+    expect(isPriceError(refused) && refused.error).toBe('no_priced_size')
+  })
+
+  it('raises structured-input refusals as errors with the refusal text', () => {
+    expect(() => core.unit_price({ id: 'tea', sizes: [{ label: 'S', price: 1.5, is_active: true }] })).toThrow(
+      new Error("invalid SizeView: field 'price' expects a whole number in range"),
+    )
+  })
+
+  it('converts units and tells a refusal from a number', () => {
+    expect(core.convert(1.5, 'kg', 'g')).toBe(1500)
+    const refused = core.convert(1, 'kg', 'ml')
+    expect(isUnitRefusal(refused) && refused.error).toBe(
+      "Cannot convert 'kg' to 'ml': incompatible unit families (mass vs volume)",
+    )
+    expect(core.quantity_dec(0.5005)).toBe(0.501)
+  })
+})

@@ -1,0 +1,22 @@
+// The computation core as the web application sees it: typed operations under their own names, and the
+// one-time load the start-up awaits before the application mounts.
+//
+// A module adds its file here: `export * from './<module>'` and its `<module>Ops` in `operations`.
+
+import { pricesOps } from './prices'
+import { loadRuntime, type LoadOptions } from './runtime'
+import { unitsOps } from './units'
+
+export * from './prices'
+export * from './units'
+export { isLoaded, type LoadOptions } from './runtime'
+
+const operations = { ...pricesOps, ...unitsOps }
+
+export type TavroCore = typeof operations
+
+/** Loads the WebAssembly core once and returns its typed operations. */
+export async function loadCore(options?: LoadOptions): Promise<TavroCore> {
+  await loadRuntime(options)
+  return operations
+}
