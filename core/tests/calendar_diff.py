@@ -101,7 +101,8 @@ def main():
         zone = zones[row[1]]
         if row[0] == "I":
             ms = int(row[2])
-            local = (EPOCH + ms * MS).astimezone(zone)
+            # Offsets are whole seconds, so the wall clock's minute does not depend on the milliseconds.
+            local = datetime.fromtimestamp(ms // 1000, tz=zone)
             expected = [ymd(local), ymd(local), str(local.hour), str(local.minute)]
             if row[3:7] != expected:
                 problems.append(f"{row[1]} at {ms} ms: core says {row[3:7]}, zoneinfo {expected}")

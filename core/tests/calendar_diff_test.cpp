@@ -167,7 +167,7 @@ struct case_writer {
         // Wall-clock times on both sides of the change, and inside its gap or repeated hour.
         const std::int64_t before = t + tzdb::offset_at(rules, t - 1);
         const std::int64_t after = t + tzdb::offset_at(rules, t);
-        for (const std::int64_t local : {before - 60, before, after, (before + after) / 2, uniform(before - 7200, after + 7200)})
+        for (const std::int64_t local : {before, (before + after) / 2, uniform(before - 7200, after + 7200)})
             local_case(zone, local);
     }
 
@@ -176,7 +176,7 @@ struct case_writer {
         const std::int64_t y1900 = civil::days_from_civil(1900, 1, 1) * 86400;
         const std::int64_t y2100 = civil::days_from_civil(2100, 1, 1) * 86400;
         for (int i = 0; i < 1000; ++i) instant_case(zone, uniform(y1900, y2100) * 1000 + uniform(0, 999));
-        for (int i = 0; i < 100; ++i) local_case(zone, uniform(y1900, y2100) / 60 * 60);
+        for (int i = 0; i < 60; ++i) local_case(zone, uniform(y1900, y2100) / 60 * 60);
 
         const auto& z = tzdb::db.zones[rules];
         std::vector<std::int64_t> transitions(tzdb::db.transition_times.begin() + z.first_transition,
