@@ -22,8 +22,12 @@ function randomInstants(fromYear, toYear, n = 4096) {
     return lo + Math.floor((seed / 2147483648) * span)
   })
 }
-const days2025 = Array.from({ length: 365 }, (_, i) => new Date(utc(2025, 1, 1 + i)).toISOString().slice(0, 10))
-const days2150 = Array.from({ length: 365 }, (_, i) => new Date(utc(2150, 1, 1 + i)).toISOString().slice(0, 10))
+const days2025 = Array.from({ length: 365 }, (_, i) =>
+  new Date(utc(2025, 1, 1 + i)).toISOString().slice(0, 10),
+)
+const days2150 = Array.from({ length: 365 }, (_, i) =>
+  new Date(utc(2150, 1, 1 + i)).toISOString().slice(0, 10),
+)
 const present = randomInstants(2020, 2030)
 const future = randomInstants(2100, 2200)
 

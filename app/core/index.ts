@@ -3,15 +3,17 @@
 //
 // A module adds its file here: `export * from './<module>'` and its `<module>Ops` in `operations`.
 
+import { calendarOps } from './calendar'
 import { pricesOps } from './prices'
 import { loadRuntime, type LoadOptions } from './runtime'
 import { unitsOps } from './units'
 
+export * from './calendar'
 export * from './prices'
 export * from './units'
 export { isLoaded, type LoadOptions } from './runtime'
 
-const operations = { ...pricesOps, ...unitsOps }
+const operations = { ...pricesOps, ...unitsOps, ...calendarOps }
 
 export type TavroCore = typeof operations
 
