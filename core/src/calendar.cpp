@@ -82,12 +82,12 @@ std::span<const std::string_view> tz_names() noexcept {
     return names;
 }
 
-bool is_known_zone(std::string_view name) noexcept { return tzdb::find(name).has_value(); }
+bool is_known_zone(std::string_view name) noexcept { return tzdb::find(name) != nullptr; }
 
 outcome<time_zone> find_time_zone(std::string_view name) {
-    const auto zone = tzdb::find(name);
-    if (!zone) return refuse(calendar_refusals::unknown_zone);
-    return time_zone(name, *zone);
+    const auto* entry = tzdb::find(name);
+    if (!entry) return refuse(calendar_refusals::unknown_zone);
+    return time_zone(entry->name, entry->zone);  // the table's copy of the name outlives the caller's
 }
 
 // ---- days --------------------------------------------------------------------------------------------------

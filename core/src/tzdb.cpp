@@ -208,12 +208,12 @@ constexpr std::int64_t widest_offset = 26 * 3600;
 
 }  // namespace
 
-std::optional<std::uint16_t> find(std::string_view name) noexcept {
+const zone_name* find(std::string_view name) noexcept {
     const auto mask = static_cast<std::uint32_t>(db.name_slots.size() - 1);
     for (std::uint32_t s = name_hash(name) & mask;; s = (s + 1) & mask) {
         const std::uint16_t entry = db.name_slots[s];
-        if (entry == 0) return std::nullopt;
-        if (db.names[entry - 1u].name == name) return db.names[entry - 1u].zone;
+        if (entry == 0) return nullptr;
+        if (db.names[entry - 1u].name == name) return &db.names[entry - 1u];
     }
 }
 

@@ -53,8 +53,8 @@ extern const database db;
     return h;
 }
 
-// Index of the zone rules that the exact (case-sensitive) name selects.
-[[nodiscard]] std::optional<std::uint16_t> find(std::string_view name) noexcept;
+// The table's entry for the exact (case-sensitive) name, or null: its `zone` indexes the zone rules.
+[[nodiscard]] const zone_name* find(std::string_view name) noexcept;
 
 // Total UTC offset in seconds in force at `t` (seconds since the epoch).
 [[nodiscard]] std::int32_t offset_at(std::uint16_t zone, std::int64_t t) noexcept;

@@ -211,7 +211,7 @@ TEST(CalendarDifferential, AgreesWithPythonZoneinfoInEveryZone) {
     cases.out.open(tmp.path / "cases.tsv");
     for (const auto name : tz_names()) {
         const auto zone = std::get<time_zone>(find_time_zone(name));
-        cases.zone_cases(zone, *tzdb::find(name));
+        cases.zone_cases(zone, tzdb::find(name)->zone);
     }
     cases.out.close();
     std::printf("%zu instants and %zu wall-clock times over %zu zones\n", cases.instants, cases.locals, tz_names().size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -65,6 +66,13 @@ TEST(TzDatabase, CarriesEveryCanonicalAndLinkNameSortedAndFindsThemExactly) {
                              "right/UTC", "Africa"})
         EXPECT_FALSE(is_known_zone(name)) << name;
     EXPECT_FALSE(tz_release().empty());
+}
+
+TEST(TzDatabase, ZoneKeepsItsNameAfterTheCallersTextIsGone) {
+    auto text = std::make_unique<std::string>("Asia/Riyadh");
+    const auto zone = std::get<time_zone>(find_time_zone(*text));
+    text.reset();
+    EXPECT_EQ(zone.name(), "Asia/Riyadh");
 }
 
 TEST(TzDatabase, LinksFollowTheirZone) {
