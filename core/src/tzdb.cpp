@@ -115,8 +115,8 @@ private:
     std::size_t i_ = 0;
 };
 
-// The generator copies footers from zic's output, so a malformed one means a corrupted table: the zone then
-// keeps the offset of its last local time type instead of guessing at rules.
+// The generator copies footers from zic's output; one this reader cannot follow leaves the zone on the offset of
+// its last local time type rather than on guessed rules (and fails the calendar tests).
 std::optional<posix_rule> parse_rule(std::string_view text) {
     rule_reader r(text);
     posix_rule rule;
@@ -216,6 +216,14 @@ const zone_name* find(std::string_view name) noexcept {
         if (db.names[entry - 1u].name == name) return &db.names[entry - 1u];
     }
 }
+
+std::optional<std::int32_t> posix_rule_offset(std::string_view rule, std::int64_t t) noexcept {
+    const auto parsed = parse_rule(rule);
+    if (!parsed) return std::nullopt;
+    return rule_offset_at(*parsed, t);
+}
+
+bool rule_understood(std::uint16_t zone) noexcept { return footer_of(zone).has_value(); }
 
 std::int32_t offset_at(std::uint16_t zone, std::int64_t t) noexcept {
     const zone_rules& z = db.zones[zone];

@@ -59,6 +59,12 @@ extern const database db;
 // Total UTC offset in seconds in force at `t` (seconds since the epoch).
 [[nodiscard]] std::int32_t offset_at(std::uint16_t zone, std::int64_t t) noexcept;
 
+// The offset a POSIX TZ rule ("EET-2EEST,M4.5.5/0,M10.5.4/24") gives at `t`, or none when the rule does not
+// parse. Zones use their rule past their last transition; a zone whose rule does not parse keeps the offset of
+// its last local time type there instead (rule_understood tells which).
+[[nodiscard]] std::optional<std::int32_t> posix_rule_offset(std::string_view rule, std::int64_t t) noexcept;
+[[nodiscard]] bool rule_understood(std::uint16_t zone) noexcept;
+
 // The instants at which the zone's wall clock shows `local` (seconds since the epoch, read on the wall clock):
 // none inside a gap, two inside a repeated hour.
 struct local_lookup {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../src/tzdb.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -78,6 +80,51 @@ TEST(TzDatabase, ZoneKeepsItsNameAfterTheCallersTextIsGone) {
 TEST(TzDatabase, LinksFollowTheirZone) {
     for (const auto t : {utc(2025, 1, 15, 12), utc(2025, 7, 15, 12), utc(1995, 5, 1), utc(2150, 8, 1)})
         EXPECT_EQ(clock_of("Egypt", t), clock_of("Africa/Cairo", t));
+}
+
+// Past a zone's last listed transition its POSIX TZ rule decides; every rule in the table must be understood.
+TEST(TzDatabase, EveryZoneRuleIsUnderstood) {
+    for (std::uint16_t z = 0; z < detail::tzdb::db.zones.size(); ++z)
+        EXPECT_TRUE(detail::tzdb::rule_understood(z)) << detail::tzdb::db.zones[z].footer;
+}
+
+TEST(PosixRule, FormsOfTheRuleText) {
+    struct row {
+        const char* rule;
+        std::int64_t at_ms;
+        std::int32_t offset;
+    };
+    const row rows[] = {
+        {"EST5EDT,M3.2.0,M11.1.0", utc(2030, 7, 1), -4 * 3600},
+        {"EST5EDT,M3.2.0,M11.1.0", utc(2030, 1, 1), -5 * 3600},
+        {"EST5EDT,M3.2.0,M11.1.0", utc(2030, 3, 10, 7) - 1000, -5 * 3600},  // 02:00 EST on the second Sunday
+        {"EST5EDT,M3.2.0,M11.1.0", utc(2030, 3, 10, 7), -4 * 3600},
+        {"EST5EDT,0/0,J365/25", utc(2030, 1, 1, 3), -4 * 3600},  // daylight time all year
+        {"EST5EDT,0/0,J365/25", utc(2030, 12, 31, 23), -4 * 3600},
+        {"XXX0YYY,J60/0,J300/0", utc(2024, 2, 29, 12), 0},  // Jn never counts 29 February: J60 is 1 March
+        {"XXX0YYY,J60/0,J300/0", utc(2024, 3, 1, 12), 3600},
+        {"XXX0YYY,59/0,300/0", utc(2024, 2, 29, 12), 3600},  // n counts from 0 and includes 29 February
+        {"XXX0YYY,59/0,300/0", utc(2025, 2, 28, 12), 0},
+        {"XXX0YYY,59/0,300/0", utc(2025, 3, 1, 12), 3600},
+        {"<+02>-2<+03>,M3.4.4/50,M10.4.4/50", utc(2030, 3, 30) - 1000, 2 * 3600},  // 50 hours after Thursday
+        {"<+02>-2<+03>,M3.4.4/50,M10.4.4/50", utc(2030, 3, 30), 3 * 3600},
+        {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", utc(2030, 3, 31, 1) - 1000, -3 * 3600},  // negative times
+        {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", utc(2030, 3, 31, 1), -2 * 3600},
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", utc(2030, 7, 1), 3600},  // daylight time below standard time
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", utc(2030, 1, 1), 0},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", utc(2030, 12, 31, 13), 13 * 3600},  // southern summer over new year
+        {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45", utc(2030, 1, 1), 13 * 3600 + 45 * 60},
+        {"<+0530>-5:30", utc(2030, 1, 1), 5 * 3600 + 30 * 60},
+        {"<-00>0", utc(2030, 1, 1), 0},
+    };
+    for (const auto& r : rows) {
+        const auto offset = detail::tzdb::posix_rule_offset(r.rule, r.at_ms / 1000);
+        ASSERT_TRUE(offset.has_value()) << r.rule;
+        EXPECT_EQ(*offset, r.offset) << r.rule << " at " << r.at_ms;
+    }
+    for (const char* bad : {"", "EET-2EEST", "EET-2EEST,M4.5.5/0", "E-2", "<+02-2", "EET", "EET-2EEST,M13.1.0,M10.5.0",
+                            "EET-2EEST,M3.5.0/168,M10.5.0", "EET-2EEST,J0,J300", "EET-2EEST,M3.5.0,M10.5.0x"})
+        EXPECT_FALSE(detail::tzdb::posix_rule_offset(bad, 0).has_value()) << bad;
 }
 
 // ---- reading instants --------------------------------------------------------------------------------------
