@@ -1,7 +1,7 @@
 import ExcelJS from 'exceljs'
 import { describe, expect, it, vi } from 'vitest'
 import { ExportTooLargeError } from './fetch-all'
-import { exportCsv, exportWorkbook, type ExportEnv } from './run'
+import { downloadBlob, exportCsv, exportWorkbook, type ExportEnv } from './run'
 import { platformLocalParts } from './testing'
 import type { ExportRequest } from './types'
 
@@ -128,5 +128,32 @@ describe('running an export', () => {
     expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
     expect(new TextDecoder().decode(bytes.slice(3))).toBe("Name,Phone\r\nZamalek,'+20 2 1234\r\n")
     expect(events.at(-1)).toBe('success(toast-1): Exported 1 row')
+  })
+})
+
+describe('the download', () => {
+  it('clicks a link named after the file and releases its address a minute later', () => {
+    vi.useFakeTimers()
+    const create = vi.fn(() => 'blob:export-1')
+    const revoke = vi.fn()
+    Object.assign(URL, { createObjectURL: create, revokeObjectURL: revoke })
+    const clicked: { name: string; href: string }[] = []
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+      this: HTMLAnchorElement,
+    ) {
+      clicked.push({ name: this.download, href: this.href })
+    })
+    try {
+      downloadBlob(new Blob(['x']), 'Tavro-Branches-2026-02-01.xlsx')
+      expect(clicked).toEqual([{ name: 'Tavro-Branches-2026-02-01.xlsx', href: 'blob:export-1' }])
+      expect(document.querySelector('a[download]')).toBeNull()
+      vi.advanceTimersByTime(59_999)
+      expect(revoke).not.toHaveBeenCalled()
+      vi.advanceTimersByTime(1)
+      expect(revoke).toHaveBeenCalledWith('blob:export-1')
+    } finally {
+      click.mockRestore()
+      vi.useRealTimers()
+    }
   })
 })
