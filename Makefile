@@ -32,7 +32,10 @@ npm: node_modules/.installed
 $(NATIVE)/build.ninja: | build/.deps
 	cmake --preset native
 
-native: $(NATIVE)/build.ninja
+# tavro-dashboard embeds the desktop web build, so that build comes first whenever the host is in the tree.
+HOST_WEB := $(if $(wildcard host/CMakeLists.txt),web-desktop)
+
+native: $(HOST_WEB) $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
 
 $(WASM)/build.ninja: | build/.deps

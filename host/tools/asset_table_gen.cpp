@@ -1,12 +1,14 @@
 // Build-time generator of the embedded asset table.
 //
-//   asset_table_gen <web build directory> <output .cpp>
+//   asset_table_gen <web build directory> <output .cpp> [<compression cache directory>]
 //
 // Every file under the directory becomes an entry keyed by its absolute path ("/index.html"). Files are
 // compressed with Brotli at quality 11, except the build's own ".br" twins, which are already compressed
 // and are carried as they are. For every HTML page the SHA-256 digests of its inline script blocks are
 // written in the policy's hash-source form. The output is rewritten only when its text changes, so an
-// unchanged web build does not recompile the program.
+// unchanged web build does not recompile the program. Quality 11 is slow (tens of seconds for a full web
+// build), and every web build rewrites its files, so compressed bytes are kept in a cache keyed by the
+// SHA-256 of the content; entries no longer used are removed after each run.
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -51,6 +54,44 @@ std::string base64(const unsigned char* data, int size) {
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, size);
     out.resize(static_cast<std::size_t>(n));
     return out;
+}
+
+std::string sha256_hex(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("sha-256 failed");
+    }
+    std::string out;
+    char buf[3];
+    for (unsigned i = 0; i < len; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+        out += buf;
+    }
+    return out;
+}
+
+void write_file(const fs::path& p, std::string_view data) {
+    // One temporary name per thread: two files with the same content share a cache key.
+    const fs::path tmp =
+        p.string() + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    {
+        std::ofstream f(tmp, std::ios::binary);
+        f.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!f) throw std::runtime_error("cannot write " + tmp.string());
+    }
+    fs::rename(tmp, p);
+}
+
+// Compressed bytes of `raw`, from the cache when it has them.
+std::string compressed(const std::string& raw, const fs::path& cache, std::string& key) {
+    if (cache.empty()) return brotli_compress(raw);
+    key = sha256_hex(raw) + ".br";
+    const auto file = cache / key;
+    if (fs::exists(file)) return read_file(file);
+    auto data = brotli_compress(raw);
+    write_file(file, data);
+    return data;
 }
 
 std::string sha256_source(std::string_view text) {
@@ -174,22 +215,25 @@ struct entry {
     std::string raw;
     std::string data;
     std::vector<std::string> digests;
+    std::string cache_key;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: asset_table_gen <web build directory> <output .cpp>\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: asset_table_gen <web build directory> <output .cpp> [<cache directory>]\n";
         return 2;
     }
     const fs::path root = argv[1];
     const fs::path output = argv[2];
+    const fs::path cache = argc == 4 ? fs::path(argv[3]) : fs::path();
     try {
         if (!fs::is_directory(root)) {
             throw std::runtime_error("the web build directory " + root.string() +
                                      " does not exist (build it first: make web-desktop)");
         }
+        if (!cache.empty()) fs::create_directories(cache);
         std::vector<entry> entries;
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (!item.is_regular_file()) continue;
@@ -216,7 +260,7 @@ int main(int argc, char** argv) {
                     for (std::size_t i = w; i < entries.size(); i += workers) {
                         auto& e = entries[i];
                         e.raw = read_file(e.file);
-                        e.data = e.stored ? e.raw : brotli_compress(e.raw);
+                        e.data = e.stored ? e.raw : compressed(e.raw, cache, e.cache_key);
                         if (e.path.ends_with(".html")) e.digests = inline_script_digests(e.raw);
                     }
                 } catch (const std::exception& ex) {
@@ -227,6 +271,15 @@ int main(int argc, char** argv) {
         for (auto& t : pool) t.join();
         for (const auto& err : errors) {
             if (!err.empty()) throw std::runtime_error(err);
+        }
+        if (!cache.empty()) {
+            std::vector<std::string> used;
+            for (const auto& e : entries) used.push_back(e.cache_key);
+            std::sort(used.begin(), used.end());
+            for (const auto& item : fs::directory_iterator(cache)) {
+                const auto name = item.path().filename().string();
+                if (!std::binary_search(used.begin(), used.end(), name)) fs::remove(item.path());
+            }
         }
 
         std::ostringstream out;
@@ -272,13 +325,7 @@ int main(int argc, char** argv) {
             if (read_file(output) == text) return 0;
         }
         fs::create_directories(output.parent_path());
-        const fs::path tmp = output.string() + ".tmp";
-        {
-            std::ofstream f(tmp, std::ios::binary);
-            f << text;
-            if (!f) throw std::runtime_error("cannot write " + tmp.string());
-        }
-        fs::rename(tmp, output);
+        write_file(output, text);
         std::cout << "asset table: " << entries.size() << " entries, " << stored_total << " bytes stored, "
                   << raw_total << " bytes decoded\n";
     } catch (const std::exception& e) {

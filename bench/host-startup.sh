@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Desktop program start-up benchmark (not part of `make test`).
+#
+#   bench/host-startup.sh [program] [runs]
+#
+# For each run, on a virtual display and with empty per-user storage (a first start, signed out):
+#   - time from starting the process to the first paint of the sign-in page (the program logs it in debug
+#     runs once a password field is on screen and two animation frames have passed);
+#   - peak memory: the program's own peak resident size, and the peak proportional set size of the whole
+#     process tree (the program plus the web engine's web and network processes), sampled every 50 ms.
+# Also prints the program's size on disk, as built and stripped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-build/native/host/tavro-dashboard}
+runs=${2:-5}
+[ -x "$program" ] || { echo "no program at $program (make native)" >&2; exit 1; }
+program=$(realpath "$program")
+
+if [ -z "${TAVRO_BENCH_DISPLAY:-}" ]; then
+  export TAVRO_BENCH_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$program" "$runs"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+tree_pids() {  # the process and its descendants
+  local p=$1
+  echo "$p"
+  for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do tree_pids "$c"; done
+}
+
+tree_pss_kib() {
+  local total=0 p v
+  for p in $(tree_pids "$1"); do
+    v=$(awk '/^Pss:/ { print $2 }' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)
+    total=$((total + ${v:-0}))
+  done
+  echo "$total"
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+paints=()
+hwms=()
+psss=()
+for run in $(seq 1 "$runs"); do
+  rm -rf "$work/data" "$work/cache"
+  : > "$work/log"
+  start=$(now_ms)
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TAVRO_LOG=debug "$program" 2> "$work/log" &
+  pid=$!
+  peak_pss=0
+  painted=
+  deadline=$((start + 120000))
+  while [ -z "$painted" ]; do
+    if grep -q "first paint of sign-in page" "$work/log"; then painted=$(( $(now_ms) - start )); break; fi
+    kill -0 "$pid" 2>/dev/null || { cat "$work/log" >&2; echo "the program ended early" >&2; exit 1; }
+    [ "$(now_ms)" -lt "$deadline" ] || { echo "no first paint within 120 s" >&2; exit 1; }
+    pss=$(tree_pss_kib "$pid")
+    [ "$pss" -gt "$peak_pss" ] && peak_pss=$pss
+    sleep 0.05
+  done
+  # Let the page settle a moment, then take the final samples.
+  for _ in $(seq 1 20); do
+    pss=$(tree_pss_kib "$pid")
+    [ "$pss" -gt "$peak_pss" ] && peak_pss=$pss
+    sleep 0.05
+  done
+  hwm=$(awk '/^VmHWM:/ { print $2 }' /proc/"$pid"/status)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  paints+=("$painted")
+  hwms+=("$hwm")
+  psss+=("$peak_pss")
+  printf 'run %d: first paint %5d ms, program peak RSS %6d KiB, process tree peak PSS %7d KiB\n' \
+    "$run" "$painted" "$hwm" "$peak_pss"
+done
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+size=$(stat -c %s "$program")
+strip -o "$work/stripped" "$program"
+stripped=$(stat -c %s "$work/stripped")
+echo "median first paint of the sign-in page: $(median "${paints[@]}") ms"
+echo "median peak RSS of the program: $(( $(median "${hwms[@]}") / 1024 )) MiB"
+echo "median peak PSS of the process tree: $(( $(median "${psss[@]}") / 1024 )) MiB"
+echo "program size: $((size / 1024)) KiB as built, $((stripped / 1024)) KiB stripped"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
