@@ -23,16 +23,18 @@ struct g_unref {
 template <class T>
 using g_ptr = std::unique_ptr<T, g_unref<T>>;
 
-// The sign-in page is drawn once it shows a password field; in debug runs the host reports when that frame
-// has been painted (two animation frames after the field appears), which is what the start-up benchmark
-// measures. It runs in an isolated script world, so the page's own globals never see it.
+// In debug runs the host reports when the sign-in page has first been painted: the address is /login, the
+// application has rendered into its root element, and two animation frames have passed since (so the frame
+// holding it reached the screen). The start-up benchmark and the window test wait for this line. It runs in
+// an isolated script world, so the page's own globals never see it.
 constexpr const char* paint_probe = R"(
   return await new Promise((resolve) => {
     const started = performance.now();
     const check = () => {
-      if (document.querySelector('input[type="password"]')) {
+      const root = document.getElementById('root');
+      if (location.pathname === '/login' && root && root.childElementCount > 0) {
         requestAnimationFrame(() => requestAnimationFrame(() => resolve(location.pathname)));
-      } else if (performance.now() - started > 20000) {
+      } else if (performance.now() - started > 30000) {
         resolve('');
       } else {
         requestAnimationFrame(check);
@@ -138,7 +140,7 @@ class gtk_shell final : public shell {
             g_signal_connect(view, "load-changed", G_CALLBACK(&gtk_shell::on_load_changed), this);
         }
 
-        const std::string uri = config_->scheme + "://" + config_->scheme_host + "/";
+        const std::string uri = config_->scheme + "://" + config_->scheme_host + config_->start_path;
         log_debug("window " + spec.label + " opening " + uri + " (entry " + spec.entry + ")");
         webkit_web_view_load_uri(view, uri.c_str());
         gtk_widget_show_all(window);

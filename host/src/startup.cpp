@@ -95,6 +95,14 @@ shell_config build_config(const asset_table& table, const debug_log& log) {
     cfg.scheme = std::string(config::scheme);
     cfg.scheme_host = std::string(config::page_origin.substr(scheme_prefix.size()));
     cfg.data_directory = std::move(*data_dir);
+    if (const char* start = std::getenv("TAVRO_START_PATH"); start != nullptr && start[0] != '\0') {
+        // Only an address of the page itself: "//host" would be read as another origin.
+        const std::string_view path(start);
+        const bool bad = path[0] != '/' || path.starts_with("//") ||
+                         path.find_first_of("\\ \t\r\n") != std::string_view::npos;
+        if (bad) throw config_error("TAVRO_START_PATH must be an in-app address beginning with one \"/\"");
+        cfg.start_path = std::string(path);
+    }
     for (const char* icon : {"/favicon-192x192.png", "/favicon-96x96.png", "/favicon-48x48.png"}) {
         if (const auto* e = table.find(icon)) {
             cfg.icon_png = decode_asset(*e);

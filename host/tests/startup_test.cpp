@@ -156,6 +156,20 @@ TEST(configuration, describes_the_one_main_window_on_the_entry_page) {
               std::string::npos);
 }
 
+TEST(configuration, opens_on_the_root_unless_another_in_app_address_is_asked_for) {
+    env_guard xdg("XDG_DATA_HOME");
+    env_guard start("TAVRO_START_PATH");
+    setenv("XDG_DATA_HOME", "/data/owner", 1);
+    unsetenv("TAVRO_START_PATH");
+    EXPECT_EQ(build_config(embedded_assets(), {}).start_path, "/");
+    setenv("TAVRO_START_PATH", "/login?redirect=%2Forders", 1);
+    EXPECT_EQ(build_config(embedded_assets(), {}).start_path, "/login?redirect=%2Forders");
+    for (const char* bad : {"login", "//evil.example/", "https://evil.example/", "/a b", "/\\evil"}) {
+        setenv("TAVRO_START_PATH", bad, 1);
+        EXPECT_THROW((void)build_config(embedded_assets(), {}), config_error) << bad;
+    }
+}
+
 TEST(configuration, refuses_a_table_without_the_entry_page) {
     const asset_entry only{"/a.css", "body{}", 6, asset_encoding::stored};
     const asset_table table{std::span(&only, 1), {}};

@@ -8,7 +8,8 @@
 # the window the way a window manager would and expects exit status 0.
 #   fixture: the program over tests/fixtures/desktop, run twice: the scheme must allow ES modules, fetch
 #            and instantiation of a .wasm file, and local storage that survives the restart.
-#   app:     the real program over the desktop web build: the application must reach /login.
+#   app:     the real program over the desktop web build, opened on /login?redirect=%2Forders: the address
+#            must be kept and the application must paint its sign-in screen.
 set -euo pipefail
 
 program=$1
@@ -109,7 +110,10 @@ case "$mode" in
     [ -d "$XDG_DATA_HOME/com.tavro.dashboard" ] || fail "no storage under \$XDG_DATA_HOME/com.tavro.dashboard"
     ;;
   app)
-    run_once "tavro://localhost/login"
+    # A direct load of the sign-in route with a redirect parameter: the entry page answers, the address
+    # keeps its path and query, and the application renders its sign-in screen there.
+    export TAVRO_START_PATH='/login?redirect=%2Forders'
+    run_once "tavro://localhost/login?redirect=%2Forders"
     ;;
   *)
     fail "unknown mode $mode"

@@ -40,10 +40,11 @@ using message_handler = std::function<void(std::string_view message, std::functi
 struct shell_config {
     app_identity identity;
     std::vector<window_spec> windows;
-    std::string scheme;          // custom scheme the page is served on ("tavro")
-    std::string scheme_host;     // host part of the page's origin ("localhost")
-    std::string data_directory;  // where the web view keeps its storage between runs
-    std::string icon_png;        // window icon bytes (PNG); empty: the platform default
+    std::string scheme;            // custom scheme the page is served on ("tavro")
+    std::string scheme_host;       // host part of the page's origin ("localhost")
+    std::string start_path = "/";  // in-app address the window opens on (the entry page answers "/")
+    std::string data_directory;    // where the web view keeps its storage between runs
+    std::string icon_png;          // window icon bytes (PNG); empty: the platform default
     scheme_handler on_request;
 };
 

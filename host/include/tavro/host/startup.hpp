@@ -37,7 +37,8 @@ class config_error : public std::runtime_error {
 [[nodiscard]] std::optional<std::string> data_directory_for(std::string_view identifier);
 
 // The program's configuration from the fixed settings and an asset table; throws config_error when the
-// table or the environment cannot give a working program.
+// table or the environment cannot give a working program. TAVRO_START_PATH (a developer aid, used by the
+// window test) opens the window on another in-app address, such as "/login?redirect=%2Forders".
 [[nodiscard]] shell_config build_config(const asset_table& table, const debug_log& log);
 
 struct startup_steps {
