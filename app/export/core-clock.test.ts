@@ -3,14 +3,12 @@
 import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeAll, describe, expect, it } from 'vitest'
-import { loadCore } from '@/app/core'
-import { invoke } from '@/app/core/runtime'
+import { loadCore, local_parts } from '@/app/core'
 import { dateSerial } from './cells'
 import { platformLocalParts } from './testing'
-import type { LocalParts, LocalPartsFn } from './types'
+import type { LocalPartsFn } from './types'
 
-const coreLocalParts: LocalPartsFn = (instantMs, timeZone) =>
-  invoke<LocalParts>('local_parts', timeZone, instantMs)
+const coreLocalParts: LocalPartsFn = (instantMs, timeZone) => local_parts(timeZone, instantMs)
 const serialOf = (iso: string) => Date.parse(`${iso}Z`) / 86_400_000 + 25_569
 
 beforeAll(async () => {
