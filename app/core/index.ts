@@ -4,16 +4,32 @@
 // A module adds its file here: `export * from './<module>'` and its `<module>Ops` in `operations`.
 
 import { calendarOps } from './calendar'
+import { cartOps } from './cart'
+import { combosOps } from './combos'
+import { costingOps } from './costing'
 import { pricesOps } from './prices'
 import { loadRuntime, type LoadOptions } from './runtime'
+import { stockOps } from './stock'
 import { unitsOps } from './units'
 
 export * from './calendar'
+export * from './cart'
+export * from './combos'
+export * from './costing'
 export * from './prices'
+export * from './stock'
 export * from './units'
 export { isLoaded, type LoadOptions } from './runtime'
 
-const operations = { ...pricesOps, ...unitsOps, ...calendarOps }
+const operations = {
+  ...pricesOps,
+  ...unitsOps,
+  ...calendarOps,
+  ...combosOps,
+  ...cartOps,
+  ...costingOps,
+  ...stockOps,
+}
 
 export type TavroCore = typeof operations
 

@@ -43,6 +43,26 @@ u128 to_u128(const wide& w) {
 
 enum class rounding : std::uint8_t { half_even, half_away };
 
+// 10^n for n ≤ 38, the powers that fit 128 bits.
+u128 pow10_128(int n) {
+    u128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The 128-bit twin of divide_pow10, for the common case of a significand that fits (k ≤ 38).
+u128 divide_pow10_128(u128 mag, int k, rounding mode) {
+    if (k == 0) return mag;
+    const u128 p = pow10_128(k);
+    u128 q = mag / p;
+    const u128 r = mag - q * p;
+    // r < p ≤ 10^38 < 2^127, so 2r does not overflow
+    const u128 twice = r * 2;
+    const bool up = mode == rounding::half_away ? twice >= p : (twice > p || (twice == p && (q & 1) != 0));
+    if (up) ++q;
+    return q;
+}
+
 // q = mag ÷ 10^k rounded by `mode` (k ≥ 0).
 wide divide_pow10(const wide& mag, int k, rounding mode) {
     if (k == 0) return mag;
@@ -91,8 +111,8 @@ struct decimal_access {
     static decimal round(const decimal& d, int places, rounding mode) {
         if (places < 0) places = 0;
         if (d.scale_ <= places) return d;
-        const wide q = divide_pow10(to_wide(mag(d)), d.scale_ - places, mode);
-        return make(d.negative_, to_u128(q), places);
+        // scale ≤ 28, so the power always fits 128 bits
+        return make(d.negative_, divide_pow10_128(mag(d), d.scale_ - places, mode), places);
     }
 
     static wide aligned(const decimal& d, int scale) { return to_wide(mag(d)) * pow10(scale - d.scale_); }
@@ -161,16 +181,27 @@ std::optional<decimal> decimal::from_double(double value) noexcept {
             ++bits;
         }
     }
-    // A double carries about 16 significant digits; the digits past them are binary noise.
-    while (exp10 < 0 && bits >= limit52) {
-        const auto dropped = static_cast<unsigned>(bits % 10);
-        bits /= 10;
+    // A double carries about 16 significant digits; the digits past them are binary noise. Each dropped digit
+    // rounds the rest half up (once below 2^64 the same steps run on 64-bit words, which divide much faster).
+    while (exp10 < 0 && bits >= limit52 && (bits >> 64) != 0) {
+        const u128 q = bits / 10;
+        const auto dropped = static_cast<unsigned>(bits - q * 10);
+        bits = q + (dropped >= 5 ? 1 : 0);
         ++exp10;
-        if (dropped >= 5) ++bits;
     }
-    while (exp10 < 0 && bits % 10 == 0) {
-        bits /= 10;
-        ++exp10;
+    auto small = static_cast<std::uint64_t>(bits);
+    if ((bits >> 64) == 0) {
+        while (exp10 < 0 && small >= limit52) {
+            const std::uint64_t q = small / 10;
+            const auto dropped = small - q * 10;
+            small = q + (dropped >= 5 ? 1 : 0);
+            ++exp10;
+        }
+        while (exp10 < 0 && small % 10 == 0) {
+            small /= 10;
+            ++exp10;
+        }
+        return decimal_access::make(negative, small, -exp10);
     }
     return decimal_access::make(negative, bits, -exp10);
 }
@@ -261,6 +292,24 @@ std::optional<decimal> decimal::parse(std::string_view text) noexcept {
 
 std::optional<decimal> decimal::add(const decimal& a, const decimal& b) noexcept {
     const int scale = std::max(a.scale_, b.scale_);
+    // Fast path: 64-bit significands aligned by at most 18 places stay below 2^124, so their sum fits 128 bits.
+    if (a.hi_ == 0 && b.hi_ == 0 && scale - a.scale_ <= 18 && scale - b.scale_ <= 18) {
+        const u128 x = u128{a.lo_} * pow10_128(scale - a.scale_);
+        const u128 y = u128{b.lo_} * pow10_128(scale - b.scale_);
+        const bool an = a.is_negative();
+        const bool bn = b.is_negative();
+        bool negative = an;
+        u128 sum = 0;
+        if (an == bn) {
+            sum = x + y;
+        } else if (x >= y) {
+            sum = x - y;
+        } else {
+            sum = y - x;
+            negative = bn;
+        }
+        if (sum < limit96) return decimal_access::make(negative, sum, scale);
+    }
     const wide x = decimal_access::aligned(a, scale);
     const wide y = decimal_access::aligned(b, scale);
     const bool an = a.is_negative();
@@ -315,9 +364,15 @@ std::optional<std::int64_t> decimal::to_int64_half_away() const noexcept { retur
 
 std::optional<std::int64_t> decimal::scaled_int64_half_away(int places) const noexcept {
     const decimal whole = round_half_away(places);
-    const wide scaled = to_wide(decimal_access::mag(whole)) * pow10(places - whole.scale_);
-    if (scaled > to_wide(u128{1} << 63)) return std::nullopt;
-    const u128 m = to_u128(scaled);
+    const int shift = places - whole.scale_;
+    u128 m = 0;
+    if (shift <= 9) {
+        m = decimal_access::mag(whole) * pow10_128(shift);  // < 2^96 × 10^9 < 2^126
+    } else {
+        const wide scaled = to_wide(decimal_access::mag(whole)) * pow10(shift);
+        if (scaled > to_wide(u128{1} << 63)) return std::nullopt;
+        m = to_u128(scaled);
+    }
     if (whole.is_negative()) {
         if (m > (u128{1} << 63)) return std::nullopt;
         return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(m));

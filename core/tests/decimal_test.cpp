@@ -88,6 +88,13 @@ TEST(DecimalArithmetic, ProductsAndSumsAreExact) {
     EXPECT_EQ((dec("2.5") + dec("2.5")).value(), dec("5"));
     EXPECT_EQ((dec("1.05") + dec("-2.1")).value(), dec("-1.05"));
     EXPECT_EQ((decimal::from_double(0.1).value() + decimal::from_double(0.2).value()).value(), dec("0.3"));
+    // a sum too long for 96 bits keeps its leading digits
+    EXPECT_EQ((dec("18446744073709551615") + dec("0.000000000000000001")).value().to_string(),
+              "18446744073709551615.000000000");
+    EXPECT_EQ((dec("18446744073709551615") + dec("0.0000000015")).value().to_string(),
+              "18446744073709551615.000000002");
+    EXPECT_EQ((dec("79228162514264337593543950335") + dec("-0.4")).value().to_string(),
+              "79228162514264337593543950335");  // …334.6 has no room for its place
 }
 
 TEST(DecimalArithmetic, ResultsBeyondTwentyEightPlacesRoundHalfToEven) {
