@@ -1,8 +1,17 @@
 import '@testing-library/jest-dom/vitest'
+import { readFileSync } from 'node:fs'
+import path from 'node:path'
 import { cleanup } from '@testing-library/react'
-import { afterEach } from 'vitest'
+import { afterEach, beforeAll } from 'vitest'
+import { loadCore } from '@/app/core'
 
 afterEach(() => cleanup())
+
+// The application never renders before the computation core has loaded; tests start the same way,
+// with the real WebAssembly build (make test builds it first).
+beforeAll(async () => {
+  await loadCore({ wasmBinary: readFileSync(path.join(__dirname, 'build/wasm/core/tavro-core-web.wasm')) })
+})
 
 // jsdom lacks scrolling; the router restores scroll positions on navigation.
 window.scrollTo = () => {}

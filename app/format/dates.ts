@@ -37,7 +37,7 @@ function spell(language: Language, wall: Date, options: Intl.DateTimeFormatOptio
 
 const DAY_MONTH_YEAR = { day: '2-digit', month: 'short', year: 'numeric' } as const
 const DAY_MONTH = { day: '2-digit', month: 'short' } as const
-const CLOCK = { hour: 'numeric', minute: '2-digit', hour12: true } as const
+const CLOCK = { hour: 'numeric', minute: '2-digit', hourCycle: 'h12' } as const
 
 /** English day periods in upper case ("9:30 PM"); some locales write "pm" or "p.m.". */
 function normaliseDayPeriod(text: string): string {

@@ -1,4 +1,4 @@
-import { addDays, calendar, dayParts, dayText } from './business-calendar'
+import { addDaysToKey as addDays, dayKey, parseDayKey, weekStart } from './business-calendar'
 
 // The quick ranges of the date-range picker, built from today's business day. Days are compared
 // and stored as "YYYY-MM-DD" texts, so the ranges never depend on the computer's time zone.
@@ -28,22 +28,22 @@ export const DEFAULT_QUICK_RANGES: readonly QuickRange[] = [
 ]
 
 function monthRange(year: number, month: number): DayRange {
-  const first = dayText({ year, month, day: 1 })
+  const first = dayKey({ year, month, day: 1 })
   const nextFirst =
-    month === 11 ? dayText({ year: year + 1, month: 0, day: 1 }) : dayText({ year, month: month + 1, day: 1 })
+    month === 11 ? dayKey({ year: year + 1, month: 0, day: 1 }) : dayKey({ year, month: month + 1, day: 1 })
   return { from: first, to: addDays(nextFirst, -1) }
 }
 
 /** The days of a quick range, or null when it needs pay periods and none are available. */
 export function quickRange(range: QuickRange, today: string, pay?: PayPeriodSource): DayRange | null {
-  const { year, month } = dayParts(today)
+  const { year, month } = parseDayKey(today)
   switch (range) {
     case 'this_week': {
-      const start = calendar().week_start(today)
+      const start = weekStart(today)
       return { from: start, to: addDays(start, 6) }
     }
     case 'last_week': {
-      const start = calendar().week_start(today)
+      const start = weekStart(today)
       return { from: addDays(start, -7), to: addDays(start, -1) }
     }
     case 'this_month':
