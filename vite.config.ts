@@ -37,6 +37,8 @@ export default defineConfig(({ mode }) => {
       include: ['app/**/*.test.{ts,tsx}', 'screens/**/*.test.{ts,tsx}'],
       setupFiles: [path.join(repo, 'vitest.setup.ts')],
       css: false,
+      // Whole-app renders on a busy two-core machine take seconds; time-outs here catch hangs, not slowness.
+      testTimeout: 20_000,
     },
   }
 })
