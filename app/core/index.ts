@@ -7,17 +7,25 @@ import { calendarOps } from './calendar'
 import { cartOps } from './cart'
 import { combosOps } from './combos'
 import { costingOps } from './costing'
+import { loyaltyOps } from './loyalty'
+import { payOps } from './pay'
+import { phoneOps } from './phone'
 import { pricesOps } from './prices'
 import { loadRuntime, type LoadOptions } from './runtime'
 import { stockOps } from './stock'
+import { tillOps } from './till'
 import { unitsOps } from './units'
 
 export * from './calendar'
 export * from './cart'
 export * from './combos'
 export * from './costing'
+export * from './loyalty'
+export * from './pay'
+export * from './phone'
 export * from './prices'
 export * from './stock'
+export * from './till'
 export * from './units'
 export { isLoaded, type LoadOptions } from './runtime'
 
@@ -29,6 +37,10 @@ const operations = {
   ...cartOps,
   ...costingOps,
   ...stockOps,
+  ...phoneOps,
+  ...loyaltyOps,
+  ...tillOps,
+  ...payOps,
 }
 
 export type TavroCore = typeof operations

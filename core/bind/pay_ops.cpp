@@ -159,12 +159,13 @@ void select_late_tier_op(const args& in, writer& out) {
     }
 }
 
+// Arguments: rung, salary, working days, shift minutes. The figures are read before the rung, so a bad salary
+// is reported ahead of a malformed rung.
 void late_deduction_piastres_op(const args& in, writer& out) {
-    auto arg = in.walk();
-    const money salary = read_salary(arg.next());
-    const decimal working_days = read_figure(arg.next());
-    const std::int64_t shift_minutes = read_whole64(arg.next());
-    const late_tier rung = read_tier(arg.next());
+    const money salary = read_salary(in[1]);
+    const decimal working_days = read_figure(in[2]);
+    const std::int64_t shift_minutes = read_whole64(in[3]);
+    const late_tier rung = read_tier(in[0]);
     out.amount(or_refuse(late_deduction_piastres(rung, salary, working_days, shift_minutes)).piastres());
 }
 
