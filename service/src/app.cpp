@@ -1,0 +1,162 @@
+#include "app.hpp"
+
+#include <iostream>
+
+#include "branches/store.hpp"
+#include "db/sqlite.hpp"
+#include "http/errors.hpp"
+#include "http/static_files.hpp"
+#include "orgs/store.hpp"
+#include "realtime/event_bus.hpp"
+#include "users/store.hpp"
+#include "util/ids.hpp"
+
+namespace tavro::service {
+
+stores::stores() = default;
+stores::stores(stores&&) noexcept = default;
+stores& stores::operator=(stores&&) noexcept = default;
+stores::~stores() = default;
+
+stores make_sqlite_stores(db::pool& pool) {
+  stores s;
+  s.orgs = orgs::make_sqlite_store(pool);
+  s.branches = branches::make_sqlite_store(pool);
+  s.users = users::make_sqlite_store(pool);
+  return s;
+}
+
+app::app(services& svc) : svc_(svc) {
+  add_auth_routes(router_);
+  add_org_routes(router_);
+  add_branch_routes(router_);
+  add_realtime_routes(router_);
+  add_timezone_routes(router_);
+}
+
+bool app::origin_allowed(const std::string& origin) const {
+  if (origin == svc_.config.desktop_origin) return true;
+  for (const auto& o : svc_.config.allowed_origins)
+    if (o == origin) return true;
+  return false;
+}
+
+void app::add_cors(const http::request& req, http::response& res) const {
+  auto origin = req.header("Origin");
+  if (!origin || !origin_allowed(*origin)) return;
+  res.headers.set("Access-Control-Allow-Origin", *origin);
+  res.headers.set("Vary", "Origin");
+  res.headers.set("Access-Control-Expose-Headers", "Retry-After");
+}
+
+http::response app::handle(const http::request& req) {
+  http::response res;
+  try {
+    std::string_view path = req.path;
+    if (path == "/api" || path.starts_with("/api/")) {
+      res = handle_api(req, path.substr(4));
+    } else if (!svc_.config.web_dir.empty() && (req.verb == http::method::get || req.verb == http::method::head)) {
+      res = http::serve_static(svc_.config.web_dir, path);
+    } else {
+      res = http::error_response(404, "NOT_FOUND", "no such resource");
+    }
+  } catch (const http::api_error& e) {
+    res = http::error_response(e);
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": " << e.what() << '\n';
+    res = http::internal_error_response();
+  } catch (...) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": unknown failure\n";
+    res = http::internal_error_response();
+  }
+  add_cors(req, res);
+  return res;
+}
+
+http::response app::handle_api(const http::request& req, std::string_view api_path) {
+  if (req.verb == http::method::options) {
+    // CORS preflight: answered only for allowed origins; anything else gets no permission headers.
+    auto origin = req.header("Origin");
+    if (!origin || !origin_allowed(*origin)) return http::error_response(403, "FORBIDDEN", "origin not allowed");
+    auto r = http::response::no_content();
+    r.headers.set("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+    r.headers.set("Access-Control-Allow-Headers",
+                  "Authorization, Content-Type, X-Org-Id, X-Branch-Id, X-Tavro-Export, Last-Event-ID, Accept");
+    r.headers.set("Access-Control-Max-Age", "600");
+    return r;
+  }
+
+  auto m = router_.match(req.verb, api_path.empty() ? std::string_view("/") : api_path);
+  if (!m.matched) {
+    if (!m.allowed.empty()) {
+      http::api_error e{405, "METHOD_NOT_ALLOWED", "this resource does not take that method"};
+      std::string allow;
+      for (auto v : m.allowed) {
+        if (!allow.empty()) allow += ", ";
+        allow += http::method_name(v);
+      }
+      e.headers.set("Allow", allow);
+      throw e;
+    }
+    throw http::not_found("NOT_FOUND", "no such resource");
+  }
+
+  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}};
+  const auto& needs = m.matched->needs;
+  if (needs.level != http::access::kind::open) {
+    ctx.user = authenticate(svc_, req);
+    ctx.scope = resolve_scope(svc_, *ctx.user, req);
+    if (needs.level == http::access::kind::capability && !svc_.access.holds(*ctx.user, needs.capability, ctx.scope))
+      throw http::forbidden("this needs the " + needs.capability + " permission");
+  }
+  auto res = m.matched->run(ctx);
+  if (req.verb == http::method::get && !res.headers.get("Cache-Control")) res.headers.set("Cache-Control", "no-store");
+  return res;
+}
+
+auth::principal authenticate(services& svc, const http::request& req) {
+  auto header = req.header("Authorization");
+  if (!header) throw http::unauthorized();
+  std::string_view h = *header;
+  constexpr std::string_view prefix = "Bearer ";
+  if (h.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), h.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      }))
+    throw http::unauthorized();
+  auth::claims c;
+  auto status = svc.tokens.verify(h.substr(prefix.size()), svc.now(), c);
+  if (status == auth::token_status::expired) throw http::unauthorized("the sign-in has expired");
+  if (status != auth::token_status::valid) throw http::unauthorized();
+  // The stored account is the truth: a removed or switched-off account, or one whose organisation or role changed
+  // since the token was issued, no longer signs in with it.
+  auto u = svc.data.users->find(c.sub);
+  if (!u || !u->is_active || u->role != c.role || u->org_id != c.org_id) throw http::unauthorized();
+  return auth::principal{u->id, u->role, u->org_id, u->branch_id};
+}
+
+auth::scope resolve_scope(services& svc, const auth::principal& who, const http::request& req) {
+  auth::scope s;
+  auto org_header = req.header("X-Org-Id");
+  if (org_header && !org_header->empty()) {
+    if (!svc.access.may_see_org(who, *org_header)) throw http::forbidden("not a member of that organisation");
+    if (who.platform() && !svc.data.orgs->find(*org_header)) throw http::not_found("ORG_NOT_FOUND", "no such organisation");
+    s.org_id = *org_header;
+  } else if (who.org_id) {
+    s.org_id = who.org_id;
+  }
+
+  auto branch_header = req.header("X-Branch-Id");
+  if (branch_header && !branch_header->empty() && !util::is_nil_id(*branch_header)) {
+    auto b = svc.data.branches->find(*branch_header);
+    // An unknown branch and one the caller may not see get the same answer, so ids cannot be probed.
+    if (!b || !svc.access.may_see_branch(who, {b->id, b->org_id})) throw http::forbidden("not permitted at that branch");
+    if (s.org_id && *s.org_id != b->org_id) throw http::forbidden("that branch belongs to another organisation");
+    s.org_id = b->org_id;
+    s.branch_id = b->id;
+  } else if (who.branch_bound() && who.branch_id) {
+    s.branch_id = who.branch_id;
+  }
+  return s;
+}
+
+}  // namespace tavro::service

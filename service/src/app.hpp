@@ -1,0 +1,101 @@
+#pragma once
+// The application: its services (stores, authorizer, event bus, limits), its routes, and the one request path that
+// every call takes — CORS, route match, token, scope headers, capability, handler, and one error renderer.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "auth/access.hpp"
+#include "auth/rate_limiter.hpp"
+#include "auth/token.hpp"
+#include "http/message.hpp"
+#include "http/router.hpp"
+#include "settings.hpp"
+
+namespace tavro::service {
+
+namespace db {
+class pool;
+}
+namespace orgs {
+class store;
+}
+namespace branches {
+class store;
+}
+namespace users {
+class store;
+}
+namespace realtime {
+class event_bus;
+}
+
+// The data-access families. Each is an interface; this bundle is what a different database backend provides.
+struct stores {
+  std::unique_ptr<orgs::store> orgs;
+  std::unique_ptr<branches::store> branches;
+  std::unique_ptr<users::store> users;
+  stores();
+  stores(stores&&) noexcept;
+  stores& operator=(stores&&) noexcept;
+  ~stores();
+};
+
+[[nodiscard]] stores make_sqlite_stores(db::pool& pool);
+
+struct services {
+  const settings& config;
+  stores& data;
+  const auth::authorizer& access;
+  const auth::token_signer& tokens;
+  auth::login_limiter& login_limits;
+  realtime::event_bus& events;
+  std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+};
+
+struct request_context {
+  const http::request& req;
+  services& svc;
+  std::map<std::string, std::string> params;
+  std::optional<auth::principal> user;  // set on every route but public ones
+  auth::scope scope;                    // the checked X-Org-Id / X-Branch-Id
+
+  [[nodiscard]] const std::string& param(const std::string& name) const { return params.at(name); }
+  [[nodiscard]] const auth::principal& caller() const { return *user; }
+};
+
+class app {
+ public:
+  explicit app(services& svc);
+
+  // Answers one request. Never throws.
+  [[nodiscard]] http::response handle(const http::request& req);
+
+  [[nodiscard]] const http::router& routes() const { return router_; }
+
+ private:
+  [[nodiscard]] http::response handle_api(const http::request& req, std::string_view api_path);
+  void add_cors(const http::request& req, http::response& res) const;
+  [[nodiscard]] bool origin_allowed(const std::string& origin) const;
+
+  services& svc_;
+  http::router router_;
+};
+
+// Route registration, one function per family (each in its family's handlers.cpp).
+void add_auth_routes(http::router& r);
+void add_org_routes(http::router& r);
+void add_branch_routes(http::router& r);
+void add_realtime_routes(http::router& r);
+void add_timezone_routes(http::router& r);
+
+// Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
+[[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);
+// Checks X-Org-Id and X-Branch-Id against what the caller may see; throws 403/404.
+[[nodiscard]] auth::scope resolve_scope(services& svc, const auth::principal& who, const http::request& req);
+
+}  // namespace tavro::service

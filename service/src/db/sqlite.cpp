@@ -1,0 +1,196 @@
+#include "db/sqlite.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace tavro::service::db {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc, std::string_view what) {
+  std::string msg(what);
+  msg += ": ";
+  msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  throw sqlite_error(rc, msg);
+}
+
+}  // namespace
+
+connection::connection(const std::string& path, std::chrono::milliseconds busy_timeout) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw sqlite_error(rc, "cannot open database " + path + ": " + msg);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
+  exec_script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+}
+
+connection::~connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+statement connection::prepare(std::string_view sql) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
+  if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+  return statement(*this, s);
+}
+
+void connection::exec_script(const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw sqlite_error(rc, "exec: " + msg);
+  }
+}
+
+std::int64_t connection::changes() const { return sqlite3_changes64(db_); }
+
+statement::~statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+statement::statement(statement&& o) noexcept : conn_(o.conn_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+
+statement& statement::bind(int index, const value& v) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::nullptr_t>(v)) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (auto* i = std::get_if<std::int64_t>(&v)) {
+    rc = sqlite3_bind_int64(stmt_, index, *i);
+  } else if (auto* d = std::get_if<double>(&v)) {
+    rc = sqlite3_bind_double(stmt_, index, *d);
+  } else {
+    const auto& s = std::get<std::string>(v);
+    rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  if (rc != SQLITE_OK) fail(conn_->handle(), rc, "bind");
+  return *this;
+}
+
+bool statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  fail(conn_->handle(), rc, "step");
+}
+
+void statement::run() {
+  while (step()) {
+  }
+}
+
+void statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+bool statement::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+std::int64_t statement::int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+double statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+std::string statement::text(int col) const {
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  int n = sqlite3_column_bytes(stmt_, col);
+  return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::optional<std::string> statement::opt_text(int col) const {
+  if (is_null(col)) return std::nullopt;
+  return text(col);
+}
+std::optional<std::int64_t> statement::opt_int64(int col) const {
+  if (is_null(col)) return std::nullopt;
+  return int64(col);
+}
+std::optional<double> statement::opt_real(int col) const {
+  if (is_null(col)) return std::nullopt;
+  return real(col);
+}
+
+transaction::transaction(connection& c) : conn_(c) { conn_.exec_script("BEGIN IMMEDIATE"); }
+
+transaction::~transaction() {
+  if (done_) return;
+  try {
+    conn_.exec_script("ROLLBACK");
+  } catch (...) {
+    // The connection is unusable for this transaction either way; nothing sensible to do in a destructor.
+  }
+}
+
+void transaction::commit() {
+  conn_.exec_script("COMMIT");
+  done_ = true;
+}
+
+pool::pool(std::string path, std::size_t max_connections) : path_(std::move(path)), max_(std::max<std::size_t>(1, max_connections)) {
+  // Open one connection now so that a bad path fails at start, not at the first request.
+  idle_.push_back(std::make_unique<connection>(path_));
+  open_ = 1;
+}
+
+pool::~pool() = default;
+
+pool::lease::~lease() {
+  if (conn_ && pool_) pool_->give_back(std::move(conn_));
+}
+
+pool::lease pool::acquire() {
+  std::unique_lock lock(mu_);
+  cv_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+  if (!idle_.empty()) {
+    auto c = std::move(idle_.back());
+    idle_.pop_back();
+    return lease(*this, std::move(c));
+  }
+  ++open_;
+  lock.unlock();
+  try {
+    return lease(*this, std::make_unique<connection>(path_));
+  } catch (...) {
+    std::lock_guard g(mu_);
+    --open_;
+    cv_.notify_one();
+    throw;
+  }
+}
+
+void pool::give_back(std::unique_ptr<connection> c) {
+  std::lock_guard g(mu_);
+  idle_.push_back(std::move(c));
+  cv_.notify_one();
+}
+
+void pool::checkpoint() {
+  auto c = acquire();
+  c->exec_script("PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+int migrate(connection& c, const std::vector<migration>& migrations) {
+  c.exec_script(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (number INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+      "applied_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+  int ran = 0;
+  for (const auto& m : migrations) {
+    transaction tx(c);
+    // Checked inside the write transaction so that two processes starting at once do not both apply it.
+    auto q = c.prepare("SELECT 1 FROM schema_migrations WHERE number = ?");
+    q.bind_all(m.number);
+    if (q.step()) continue;
+    c.exec_script(m.sql);
+    c.prepare("INSERT INTO schema_migrations (number, name) VALUES (?, ?)").bind_all(m.number, m.name).run();
+    tx.commit();
+    ++ran;
+  }
+  return ran;
+}
+
+}  // namespace tavro::service::db

@@ -1,0 +1,166 @@
+#pragma once
+// A thin RAII layer over SQLite: connections with the settings every connection needs, prepared statements with
+// bound parameters (the only way SQL runs here), transactions that roll back unless committed, a small pool, and the
+// numbered migrations.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tavro::service::db {
+
+class sqlite_error : public std::runtime_error {
+ public:
+  sqlite_error(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  [[nodiscard]] int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+using value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+class statement;
+
+class connection {
+ public:
+  // Opens (creating if needed) the file with WAL, foreign keys and a busy timeout.
+  explicit connection(const std::string& path, std::chrono::milliseconds busy_timeout = std::chrono::milliseconds(5000));
+  ~connection();
+  connection(const connection&) = delete;
+  connection& operator=(const connection&) = delete;
+
+  [[nodiscard]] statement prepare(std::string_view sql);
+  // Runs one parameterless statement (schema text, PRAGMA); never used with outside input.
+  void exec_script(const std::string& sql);
+  [[nodiscard]] std::int64_t changes() const;
+  [[nodiscard]] sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class statement {
+ public:
+  statement(connection& c, sqlite3_stmt* s) : conn_(&c), stmt_(s) {}
+  ~statement();
+  statement(statement&& o) noexcept;
+  statement& operator=(statement&&) = delete;
+  statement(const statement&) = delete;
+
+  // Binds parameters by position (1-based).
+  statement& bind(int index, const value& v);
+  template <class... Ts>
+  statement& bind_all(const Ts&... vs) {
+    int i = 1;
+    (bind(i++, to_value(vs)), ...);
+    return *this;
+  }
+
+  // Advances; false when no further row.
+  [[nodiscard]] bool step();
+  void run();  // steps to completion, ignoring rows
+  void reset();
+
+  [[nodiscard]] bool is_null(int col) const;
+  [[nodiscard]] std::int64_t int64(int col) const;
+  [[nodiscard]] double real(int col) const;
+  [[nodiscard]] std::string text(int col) const;
+  [[nodiscard]] std::optional<std::string> opt_text(int col) const;
+  [[nodiscard]] std::optional<std::int64_t> opt_int64(int col) const;
+  [[nodiscard]] std::optional<double> opt_real(int col) const;
+
+ private:
+  static value to_value(std::nullptr_t) { return nullptr; }
+  static value to_value(bool b) { return static_cast<std::int64_t>(b ? 1 : 0); }
+  static value to_value(int v) { return static_cast<std::int64_t>(v); }
+  static value to_value(long v) { return static_cast<std::int64_t>(v); }
+  static value to_value(long long v) { return static_cast<std::int64_t>(v); }
+  static value to_value(double v) { return v; }
+  static value to_value(const std::string& s) { return s; }
+  static value to_value(std::string_view s) { return std::string(s); }
+  static value to_value(const char* s) { return std::string(s); }
+  template <class T>
+  static value to_value(const std::optional<T>& o) {
+    return o ? to_value(*o) : value{nullptr};
+  }
+
+  connection* conn_;
+  sqlite3_stmt* stmt_;
+};
+
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran.
+class transaction {
+ public:
+  explicit transaction(connection& c);
+  ~transaction();
+  transaction(const transaction&) = delete;
+  transaction& operator=(const transaction&) = delete;
+  void commit();
+
+ private:
+  connection& conn_;
+  bool done_ = false;
+};
+
+// Connections are not shared between threads; the pool lends one per use.
+class pool {
+ public:
+  explicit pool(std::string path, std::size_t max_connections = 8);
+  ~pool();
+
+  class lease {
+   public:
+    lease(pool& p, std::unique_ptr<connection> c) : pool_(&p), conn_(std::move(c)) {}
+    lease(lease&& o) noexcept = default;
+    ~lease();
+    connection& operator*() const { return *conn_; }
+    connection* operator->() const { return conn_.get(); }
+
+   private:
+    pool* pool_;
+    std::unique_ptr<connection> conn_;
+  };
+
+  [[nodiscard]] lease acquire();
+  [[nodiscard]] const std::string& path() const { return path_; }
+  // Moves the WAL's content into the main file; used at shutdown.
+  void checkpoint();
+
+ private:
+  friend class lease;
+  void give_back(std::unique_ptr<connection> c);
+
+  std::string path_;
+  std::size_t max_;
+  std::size_t open_ = 0;
+  std::vector<std::unique_ptr<connection>> idle_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+};
+
+struct migration {
+  int number;
+  std::string name;
+  std::string sql;
+};
+
+// The migrations compiled into the program, in order.
+[[nodiscard]] const std::vector<migration>& builtin_migrations();
+
+// Applies every migration whose number is above the recorded schema version, each inside one transaction.
+// Returns how many ran. Safe to call on every start.
+int migrate(connection& c, const std::vector<migration>& migrations = builtin_migrations());
+
+}  // namespace tavro::service::db

@@ -1,0 +1,144 @@
+#include "db/sqlite.hpp"
+#include "orgs/store.hpp"
+
+namespace tavro::service::orgs {
+
+namespace {
+
+constexpr const char* columns =
+    "id, name, name_ar, slug, logo_url, currency_code, timezone, tax_rate, tax_inclusive, service_charge_rate, "
+    "service_charge_taxable, require_table_for_orders, receipt_footer, source, is_active, created_at, updated_at";
+
+org read_row(const db::statement& s) {
+  org o;
+  o.id = s.text(0);
+  o.name = s.text(1);
+  o.name_ar = s.opt_text(2);
+  o.slug = s.text(3);
+  o.logo_url = s.opt_text(4);
+  o.currency_code = s.text(5);
+  o.timezone = s.text(6);
+  o.tax_rate = s.real(7);
+  o.tax_inclusive = s.int64(8) != 0;
+  o.service_charge_rate = s.real(9);
+  o.service_charge_taxable = s.int64(10) != 0;
+  o.require_table_for_orders = s.int64(11) != 0;
+  o.receipt_footer = s.opt_text(12);
+  o.source = s.text(13);
+  o.is_active = s.int64(14) != 0;
+  o.created_at = s.text(15);
+  o.updated_at = s.text(16);
+  return o;
+}
+
+// Escapes LIKE wildcards so a search for "50%" means the text "50%".
+std::string like_pattern(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('%');
+  return out;
+}
+
+class sqlite_store final : public store {
+ public:
+  explicit sqlite_store(db::pool& p) : pool_(p) {}
+
+  std::optional<org> find(const std::string& id) override {
+    auto c = pool_.acquire();
+    auto s = c->prepare(std::string("SELECT ") + columns + " FROM orgs WHERE id = ?");
+    s.bind_all(id);
+    if (!s.step()) return std::nullopt;
+    return read_row(s);
+  }
+
+  page list(const list_query& q) override {
+    auto c = pool_.acquire();
+    const std::string where =
+        " WHERE (?1 IS NULL OR id = ?1) AND (?2 IS NULL OR source = ?2)"
+        " AND (?3 IS NULL OR name LIKE ?3 ESCAPE '\\' OR name_ar LIKE ?3 ESCAPE '\\' OR slug LIKE ?3 ESCAPE '\\')";
+    std::optional<std::string> pattern;
+    if (!q.search.empty()) pattern = like_pattern(q.search);
+    page out;
+    auto count = c->prepare("SELECT COUNT(*) FROM orgs" + where);
+    count.bind_all(q.only_id, q.source, pattern);
+    if (count.step()) out.total = count.int64(0);
+    auto s = c->prepare(std::string("SELECT ") + columns + " FROM orgs" + where +
+                        " ORDER BY name COLLATE NOCASE, id LIMIT ?4 OFFSET ?5");
+    s.bind_all(q.only_id, q.source, pattern, q.limit, q.offset);
+    while (s.step()) out.rows.push_back(read_row(s));
+    return out;
+  }
+
+  std::optional<onboarding> onboarding_of(const std::string& id) override {
+    auto c = pool_.acquire();
+    auto o = c->prepare(
+        "SELECT onboarding_completed_at IS NOT NULL, name <> '' AND timezone <> '' AND currency_code <> '',"
+        " (SELECT COUNT(*) FROM branches b WHERE b.org_id = orgs.id AND b.kind = 'branch'),"
+        " (SELECT COUNT(*) FROM users u WHERE u.org_id = orgs.id AND u.role <> 'org_admin')"
+        " FROM orgs WHERE id = ?");
+    o.bind_all(id);
+    if (!o.step()) return std::nullopt;
+    onboarding out;
+    out.completed = o.int64(0) != 0;
+    bool business = o.int64(1) != 0, branches = o.int64(2) > 0, team = o.int64(3) > 0;
+    auto recorded = c->prepare("SELECT 1 FROM org_onboarding_steps WHERE org_id = ? AND step_key = ?");
+    for (const auto& key : onboarding_step_keys()) {
+      bool done = false;
+      if (key == "business") done = business;
+      else if (key == "branches") done = branches;
+      else if (key == "team") done = team;
+      else {
+        recorded.reset();
+        recorded.bind_all(id, key);
+        done = recorded.step();
+      }
+      out.steps.push_back({key, done});
+    }
+    return out;
+  }
+
+  void create(const org& o) override {
+    auto c = pool_.acquire();
+    c->prepare(
+         "INSERT INTO orgs (id, name, name_ar, slug, logo_url, currency_code, timezone, tax_rate, tax_inclusive,"
+         " service_charge_rate, service_charge_taxable, require_table_for_orders, receipt_footer, source, is_active)"
+         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind_all(o.id, o.name, o.name_ar, o.slug, o.logo_url, o.currency_code, o.timezone, o.tax_rate, o.tax_inclusive,
+                  o.service_charge_rate, o.service_charge_taxable, o.require_table_for_orders, o.receipt_footer,
+                  o.source, o.is_active)
+        .run();
+  }
+
+  void mark_step_done(const std::string& org_id, const std::string& step_key) override {
+    auto c = pool_.acquire();
+    c->prepare("INSERT OR IGNORE INTO org_onboarding_steps (org_id, step_key) VALUES (?, ?)")
+        .bind_all(org_id, step_key)
+        .run();
+  }
+
+  void complete_onboarding(const std::string& org_id) override {
+    auto c = pool_.acquire();
+    c->prepare(
+         "UPDATE orgs SET onboarding_completed_at = strftime('%Y-%m-%dT%H:%M:%fZ','now'),"
+         " updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ? AND onboarding_completed_at IS NULL")
+        .bind_all(org_id)
+        .run();
+  }
+
+ private:
+  db::pool& pool_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& onboarding_step_keys() {
+  static const std::vector<std::string> keys = {"business", "branches", "menu", "recipes", "inventory", "team"};
+  return keys;
+}
+
+std::unique_ptr<store> make_sqlite_store(db::pool& pool) { return std::make_unique<sqlite_store>(pool); }
+
+}  // namespace tavro::service::orgs

@@ -1,0 +1,85 @@
+#include "seed/seed.hpp"
+
+#include "app.hpp"
+#include "auth/password.hpp"
+#include "branches/store.hpp"
+#include "orgs/store.hpp"
+#include "users/store.hpp"
+#include "util/ids.hpp"
+
+namespace tavro::service::seed {
+
+demo_accounts seed_demo(stores& data, const std::string& password) {
+  orgs::org o;
+  o.id = util::new_id();
+  o.name = "Qahwa House";
+  o.name_ar = "بيت القهوة";
+  o.slug = "qahwa-house";
+  o.currency_code = "EGP";
+  o.timezone = "Africa/Cairo";
+  o.tax_rate = 0.14;
+  o.tax_inclusive = true;
+  o.service_charge_rate = 0.12;
+  o.service_charge_taxable = true;
+  o.receipt_footer = "Thank you for visiting Qahwa House — شكراً لزيارتكم";
+  o.source = "admin";
+  data.orgs->create(o);
+
+  auto place = [&](std::string kind, std::string name, std::string name_ar, std::string address, std::string phone,
+                   double lat, double lng) {
+    branches::branch b;
+    b.id = util::new_id();
+    b.org_id = o.id;
+    b.kind = std::move(kind);
+    b.name = std::move(name);
+    b.name_ar = std::move(name_ar);
+    b.address = std::move(address);
+    b.phone = std::move(phone);
+    b.latitude = lat;
+    b.longitude = lng;
+    b.geo_radius_meters = 200;
+    return b;
+  };
+
+  auto zamalek = place("branch", "Zamalek", "الزمالك", "26 Brazil Street, Zamalek, Cairo", "+20 2 2735 1120", 30.0626,
+                       31.2197);
+  zamalek.printer_brand = "epson";
+  zamalek.printer_ip = "192.168.1.50";
+  zamalek.printer_port = 9100;
+  zamalek.standard_float = 150000;
+  auto heliopolis = place("branch", "Heliopolis", "مصر الجديدة", "14 Baghdad Street, Korba, Heliopolis, Cairo",
+                          "+20 2 2418 6630", 30.0917, 31.3225);
+  heliopolis.printer_brand = "star";
+  heliopolis.printer_ip = "192.168.2.40";
+  heliopolis.printer_port = 9100;
+  heliopolis.standard_float = 100000;
+  auto maadi = place("branch", "Maadi", "المعادي", "Road 9, Maadi, Cairo", "+20 2 2380 4415", 29.9602, 31.2569);
+  maadi.old_bill_hours = 4;
+  auto warehouse = place("warehouse", "Obour Warehouse", "مخزن العبور", "Industrial Zone A, El Obour City, Cairo",
+                         "+20 2 4610 2290", 30.2283, 31.4790);
+  for (auto* b : {&zamalek, &heliopolis, &maadi, &warehouse}) data.branches->create(*b);
+
+  auto hash = auth::hash_password(password);
+  auto person = [&](std::string email, std::string name, std::string role, std::optional<std::string> org,
+                    std::optional<std::string> branch, std::optional<std::string> phone) {
+    users::user u;
+    u.id = util::new_id();
+    u.email = std::move(email);
+    u.name = std::move(name);
+    u.role = std::move(role);
+    u.org_id = std::move(org);
+    u.branch_id = std::move(branch);
+    u.phone = std::move(phone);
+    u.password_hash = hash;
+    data.users->create(u);
+  };
+  person("admin@demo.test", "Yasmin Farouk", "super_admin", std::nullopt, std::nullopt, std::nullopt);
+  person("owner@demo.test", "Karim Mansour", "org_admin", o.id, std::nullopt, "201001234567");
+  person("manager@demo.test", "Mona Adel", "branch_manager", o.id, zamalek.id, "201112345678");
+  person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789");
+
+  data.orgs->complete_onboarding(o.id);
+  return {o.id, zamalek.id};
+}
+
+}  // namespace tavro::service::seed

@@ -1,0 +1,37 @@
+#pragma once
+// Settings of the service, from flags or the environment (a flag wins).
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavro::service {
+
+struct settings {
+  std::string db_path;
+  std::string listen_host = "127.0.0.1";
+  std::uint16_t listen_port = 8787;
+  std::string web_dir;                                   // browser build served at "/" when set
+  std::string desktop_origin = "tavro://localhost";      // the desktop host's page origin
+  std::vector<std::string> allowed_origins;              // further origins allowed to call the API from a browser
+  std::string token_secret;                              // empty: the file beside the database
+  std::string token_secret_file;                         // empty: "<db>.secret"
+  std::chrono::seconds token_lifetime{12 * 60 * 60};
+  std::size_t threads = 4;
+  std::size_t max_header_bytes = 16 * 1024;
+  std::size_t max_body_bytes = 1024 * 1024;
+  std::chrono::seconds read_timeout{30};                 // to receive one whole request once it has started
+  std::chrono::seconds idle_timeout{60};                 // a kept-alive connection with no new request
+  std::chrono::seconds heartbeat{15};                    // comment line on open event streams
+  std::chrono::seconds shutdown_grace{10};               // how long in-flight requests may finish at SIGTERM
+  std::size_t event_ring = 1024;
+  int login_limit_email = 5;
+  int login_limit_address = 20;
+  std::chrono::seconds login_window{15 * 60};
+  bool log_requests = true;
+
+  [[nodiscard]] std::string secret_file() const { return token_secret_file.empty() ? db_path + ".secret" : token_secret_file; }
+};
+
+}  // namespace tavro::service
