@@ -69,18 +69,18 @@ method parse_method(std::string_view text) {
   return method::other;
 }
 
-void header_list::add(std::string_view name, std::string_view value) { items_.emplace_back(lower(name), std::string(value)); }
+void header_list::add(std::string_view name, std::string_view value) { items_.emplace_back(std::string(name), std::string(value)); }
 
 void header_list::set(std::string_view name, std::string_view value) {
   auto key = lower(name);
-  std::erase_if(items_, [&](const auto& kv) { return kv.first == key; });
-  items_.emplace_back(std::move(key), std::string(value));
+  std::erase_if(items_, [&](const auto& kv) { return lower(kv.first) == key; });
+  items_.emplace_back(std::string(name), std::string(value));
 }
 
 std::optional<std::string> header_list::get(std::string_view name) const {
   auto key = lower(name);
   for (const auto& [k, v] : items_)
-    if (k == key) return v;
+    if (k.size() == key.size() && lower(k) == key) return v;
   return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ enum class method : std::uint8_t { get, head, post, put, patch, del, options, ot
 [[nodiscard]] std::string_view method_name(method m);
 [[nodiscard]] method parse_method(std::string_view text);
 
-// Header names are stored lower-cased; lookups are case-insensitive.
+// Header names keep their spelling for output; lookups ignore case.
 class header_list {
  public:
   void add(std::string_view name, std::string_view value);

@@ -1,0 +1,219 @@
+// The service against api/openapi.yaml: every operation in the contract is served by a route with the same
+// operationId (and the other way round), and real answers match the declared schemas for their status.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "support.hpp"
+
+namespace tavro::service {
+namespace {
+
+using nlohmann::json;
+
+const json& contract() {
+  static const json doc = [] {
+    std::ifstream in(TAVRO_OPENAPI_JSON);
+    return json::parse(in);
+  }();
+  return doc;
+}
+
+// A small validator for the schema subset the contract uses: $ref, type with nullable, enum, required, properties,
+// additionalProperties, items, minimum and maximum, and date-time text.
+class validator {
+ public:
+  explicit validator(const json& doc) : doc_(doc) {}
+
+  void check(const json& schema, const json& value, const std::string& at, std::vector<std::string>& errors) const {
+    if (schema.contains("$ref")) return check(resolve(schema["$ref"]), value, at, errors);
+    if (value.is_null()) {
+      bool enum_null = schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(), nullptr) != schema["enum"].end();
+      if (!schema.value("nullable", false) && !enum_null && schema.contains("type"))
+        errors.push_back(at + ": null is not allowed");
+      return;
+    }
+    if (schema.contains("type") && !type_ok(schema["type"].get<std::string>(), value)) {
+      errors.push_back(at + ": expected " + schema["type"].get<std::string>() + ", got " + value.dump());
+      return;
+    }
+    if (schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(), value) == schema["enum"].end())
+      errors.push_back(at + ": " + value.dump() + " is not one of " + schema["enum"].dump());
+    if (value.is_number()) {
+      if (schema.contains("minimum") && value.get<double>() < schema["minimum"].get<double>()) errors.push_back(at + ": below minimum");
+      if (schema.contains("maximum") && value.get<double>() > schema["maximum"].get<double>()) errors.push_back(at + ": above maximum");
+    }
+    if (value.is_string() && schema.value("format", "") == "date-time") {
+      static const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2}))");
+      if (!std::regex_match(value.get<std::string>(), iso)) errors.push_back(at + ": not a date-time: " + value.dump());
+    }
+    if (value.is_object()) {
+      for (const auto& r : schema.value("required", json::array()))
+        if (!value.contains(r.get<std::string>())) errors.push_back(at + ": missing " + r.get<std::string>());
+      const auto props = schema.value("properties", json::object());
+      for (const auto& [k, v] : value.items()) {
+        if (props.contains(k)) {
+          check(props[k], v, at + "." + k, errors);
+        } else if (schema.contains("additionalProperties")) {
+          const auto& ap = schema["additionalProperties"];
+          if (ap.is_boolean() && !ap.get<bool>()) errors.push_back(at + ": unexpected " + k);
+          if (ap.is_object()) check(ap, v, at + "." + k, errors);
+        } else if (schema.value("type", "") == "object" && !props.empty()) {
+          // Undeclared fields would be invisible to the generated client: the contract must name them.
+          errors.push_back(at + ": undeclared field " + k);
+        }
+      }
+    }
+    if (value.is_array() && schema.contains("items"))
+      for (std::size_t i = 0; i < value.size(); ++i) check(schema["items"], value[i], at + "[" + std::to_string(i) + "]", errors);
+  }
+
+  [[nodiscard]] const json& resolve(const json& ref) const {
+    auto path = ref.get<std::string>();
+    EXPECT_EQ(path.rfind("#/", 0), 0u) << path;
+    const json* node = &doc_;
+    std::size_t i = 2;
+    while (i < path.size()) {
+      auto j = path.find('/', i);
+      if (j == std::string::npos) j = path.size();
+      node = &node->at(path.substr(i, j - i));
+      i = j + 1;
+    }
+    return *node;
+  }
+
+ private:
+  static bool type_ok(const std::string& type, const json& v) {
+    if (type == "object") return v.is_object();
+    if (type == "array") return v.is_array();
+    if (type == "string") return v.is_string();
+    if (type == "integer") return v.is_number_integer();
+    if (type == "number") return v.is_number();
+    if (type == "boolean") return v.is_boolean();
+    return false;
+  }
+  const json& doc_;
+};
+
+std::string lower_method(http::method m) {
+  std::string s(http::method_name(m));
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct contract_test : ::testing::Test {
+  static inline testing::world* w = nullptr;
+  static inline testing::other_business other;
+  static void SetUpTestSuite() {
+    w = new testing::world();
+    other = testing::add_other_business(*w);
+  }
+  static void TearDownTestSuite() {
+    delete w;
+    w = nullptr;
+  }
+};
+
+TEST_F(contract_test, every_operation_in_the_contract_is_served_and_every_route_is_in_the_contract) {
+  std::set<std::string> in_contract, served;
+  for (const auto& [path, item] : contract()["paths"].items())
+    for (const auto& [verb, op] : item.items()) {
+      in_contract.insert(verb + " " + path + " " + op.value("operationId", "?"));
+      EXPECT_TRUE(op.contains("operationId")) << verb << ' ' << path;
+      EXPECT_FALSE(op.value("tags", json::array()).empty()) << verb << ' ' << path;
+      EXPECT_TRUE(op["responses"].contains("200") || op["responses"].contains("201") || op["responses"].contains("204"))
+          << verb << ' ' << path;
+      bool is_public = op.contains("security") && op["security"].empty();
+      bool route_public = false;
+      for (const auto& r : w->application->routes().routes())
+        if (r.pattern == path && lower_method(r.verb) == verb) route_public = r.needs.level == http::access::kind::open;
+      EXPECT_EQ(is_public, route_public) << verb << ' ' << path << ": the contract and the route disagree on sign-in";
+      if (!is_public) EXPECT_TRUE(op["responses"].contains("401")) << verb << ' ' << path;
+    }
+  for (const auto& r : w->application->routes().routes()) served.insert(lower_method(r.verb) + " " + r.pattern + " " + r.operation_id);
+  EXPECT_EQ(in_contract, served);
+}
+
+TEST_F(contract_test, every_route_declares_what_it_needs) {
+  // The table later access-control work walks: each route with its declared capability.
+  for (const auto& r : w->application->routes().routes()) {
+    auto needs = r.needs.describe();
+    EXPECT_FALSE(needs.empty()) << r.pattern;
+    if (r.needs.level == http::access::kind::capability)
+      EXPECT_TRUE(std::regex_match(needs, std::regex(R"([a-z_]+(\.[a-z_]+)+)"))) << r.pattern << ": " << needs;
+    if (r.needs.level == http::access::kind::open)
+      EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern.rfind("/public/", 0) == 0) << r.pattern << " is open to all";
+  }
+}
+
+TEST_F(contract_test, answers_match_the_declared_schemas) {
+  validator v(contract());
+  auto owner = w->token_for("owner@demo.test");
+  auto admin = w->token_for("admin@demo.test");
+  auto teller = w->token_for("teller@demo.test");
+  const auto& d = w->demo;
+  struct sample {
+    std::string op_path;
+    http::method verb;
+    std::string target;
+    std::string token;
+    std::string body;
+    unsigned expect;
+  };
+  std::vector<sample> samples = {
+      {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
+      {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
+      {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test"})", 422},
+      {"/auth/login", http::method::post, "/api/auth/login", "", "{", 400},
+      {"/auth/me", http::method::get, "/api/auth/me", admin, "", 200},
+      {"/auth/me", http::method::get, "/api/auth/me", "", "", 401},
+      {"/orgs", http::method::get, "/api/orgs?page=1&per_page=5", admin, "", 200},
+      {"/orgs", http::method::get, "/api/orgs", owner, "", 200},
+      {"/orgs", http::method::get, "/api/orgs?page=0", owner, "", 400},
+      {"/orgs/{id}", http::method::get, "/api/orgs/" + d.org_id, owner, "", 200},
+      {"/orgs/{id}", http::method::get, "/api/orgs/" + other.org.id, owner, "", 403},
+      {"/orgs/{id}", http::method::get, "/api/orgs/missing", admin, "", 404},
+      {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + d.org_id + "/onboarding", owner, "", 200},
+      {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + other.org.id + "/onboarding", owner, "", 403},
+      {"/branches", http::method::get, "/api/branches?include_warehouses=true", owner, "", 200},
+      {"/branches", http::method::get, "/api/branches?org_id=" + other.org.id, admin, "", 200},
+      {"/branches", http::method::get, "/api/branches", teller, "", 200},
+      {"/branches", http::method::get, "/api/branches", admin, "", 422},
+      {"/branches", http::method::get, "/api/branches?org_id=" + other.org.id, owner, "", 403},
+      {"/branches", http::method::get, "/api/branches", "", "", 401},
+      {"/branches/{id}", http::method::get, "/api/branches/" + d.home_branch_id, teller, "", 200},
+      {"/branches/{id}", http::method::get, "/api/branches/" + other.branch.id, owner, "", 404},
+      {"/timezones", http::method::get, "/api/timezones", teller, "", 200},
+      {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
+      {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
+  };
+  std::set<std::string> exercised;
+  for (const auto& s : samples) {
+    auto r = w->call(s.verb, s.target, s.token, s.body);
+    auto label = std::string(http::method_name(s.verb)) + " " + s.target;
+    ASSERT_EQ(r.status, s.expect) << label << ": " << r.body;
+    const auto& op = contract()["paths"][s.op_path][lower_method(s.verb)];
+    exercised.insert(lower_method(s.verb) + " " + s.op_path);
+    auto code = std::to_string(r.status);
+    ASSERT_TRUE(op["responses"].contains(code)) << label << ": status " << code << " is not in the contract";
+    auto resp = op["responses"][code];
+    if (resp.contains("$ref")) resp = v.resolve(resp["$ref"]);
+    if (r.stream) {
+      EXPECT_TRUE(resp["content"].contains("text/event-stream")) << label;
+      r.stream->detach();
+      continue;
+    }
+    ASSERT_TRUE(resp["content"].contains("application/json")) << label;
+    std::vector<std::string> errors;
+    v.check(resp["content"]["application/json"]["schema"], json::parse(r.body), "body", errors);
+    for (const auto& e : errors) ADD_FAILURE() << label << ": " << e;
+  }
+  for (const auto& r : w->application->routes().routes())
+    EXPECT_TRUE(exercised.contains(lower_method(r.verb) + " " + r.pattern)) << "no sample answer checked for " << r.pattern;
+}
+
+}  // namespace
+}  // namespace tavro::service
