@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <fstream>
 
+// The core carries the tz database the screens compute with; when it is built in, the service offers exactly the
+// zones the core can convert, so a zone picked in a picker always works in the calendar.
+#if __has_include(<tavro/core/calendar.hpp>)
+#include <tavro/core/calendar.hpp>
+#define TAVRO_SERVICE_CORE_TZ 1
+#endif
+
 namespace tavro::service::timezones {
 
 std::vector<std::string> read_tzdata_zi(const std::string& path) {
@@ -23,8 +30,14 @@ std::vector<std::string> read_tzdata_zi(const std::string& path) {
 }
 
 const std::vector<std::string>& zone_names() {
-  // The system's compact tz source until the core's embedded table is available to the service.
   static const std::vector<std::string> names = [] {
+#ifdef TAVRO_SERVICE_CORE_TZ
+    std::vector<std::string> core_names;
+    for (auto n : tavro::core::tz_names()) core_names.emplace_back(n);
+    std::sort(core_names.begin(), core_names.end());
+    if (!core_names.empty()) return core_names;
+#endif
+    // Without the core's table, the system's compact tz source.
     auto v = read_tzdata_zi("/usr/share/zoneinfo/tzdata.zi");
     if (v.empty()) v = {"Africa/Cairo", "UTC"};
     return v;
