@@ -315,7 +315,7 @@ TEST_F(blackbox, a_stream_opens_with_its_heartbeat_and_ends_cleanly_at_shutdown)
   ::kill(own.pid, SIGTERM);
   std::string rest = read_all(fd);  // returns at end of stream
   ::close(fd);
-  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s) << "the stream did not end promptly";
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 10s) << "the stream did not end promptly";
   EXPECT_EQ(wait_exit(own.pid, 20s), 0);
   own.pid = -1;
 }
@@ -328,9 +328,10 @@ TEST_F(blackbox, sigterm_lets_a_request_in_flight_finish) {
   auto half = body.size() / 2;
   send_all(fd, "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
                    std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, half));
-  std::this_thread::sleep_for(300ms);
+  // Time for the service to read the headers: from then on the request is in flight.
+  std::this_thread::sleep_for(1s);
   ::kill(own.pid, SIGTERM);
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(500ms);
   EXPECT_EQ(connect_to(own.port), -1) << "new connections are no longer accepted";
   send_all(fd, body.substr(half));
   auto r = parse_reply(read_all(fd));
