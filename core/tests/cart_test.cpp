@@ -126,6 +126,20 @@ TEST(BillDiscountProperty, NeverBelowZeroNorAboveTheSubtotal) {
     }
 }
 
+TEST(BillDiscountProperty, PercentagesAreExactProductsRoundedHalfAway) {
+    std::mt19937_64 rng(42);
+    std::uniform_int_distribution<std::int64_t> subtotal(0, 1'000'000'000);
+    std::uniform_int_distribution<std::int64_t> basis_points(0, 10000);
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t s = subtotal(rng);
+        const std::int64_t bp = basis_points(rng);
+        const auto rate = decimal::parse(std::to_string(bp) + "e-4").value();  // 0.0000 to 1.0000
+        const std::int64_t expected = (s * bp * 2 / 10000 + 1) / 2;
+        ASSERT_EQ(bill_discount(money(s), "percentage", rate), money(expected))
+            << s << " at " << bp << " basis points";
+    }
+}
+
 struct ticket_case {
     std::int64_t total;
     std::int64_t count;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace tavro::core {
@@ -63,6 +64,35 @@ TEST(LineCost, ExactDecimalProductRoundedOnce) {
         {1e-20, 1e-20, 0},
     };
     for (const auto& [q, c, expected] : cases) EXPECT_EQ(line_cost(q, c), money(expected)) << q << " × " << c;
+}
+
+// ⌊x ÷ d⌉ with halves away from zero, in integers (d > 0).
+std::int64_t round_div(std::int64_t x, std::int64_t d) {
+    const std::int64_t q = (x < 0 ? -x : x) * 2 / d;
+    const std::int64_t r = (q + 1) / 2;
+    return x < 0 ? -r : r;
+}
+
+TEST(CostingProperty, TypedQuantitiesAndCostsMultiplyExactly) {
+    // Quantities typed to thousandths and unit costs to hundredths come back as exactly those decimals, so each
+    // cost equals the integer computation ⌊q·c⌉ — never the double product's rounding.
+    std::mt19937_64 rng(1215);
+    std::uniform_int_distribution<std::int64_t> thousandths(-500'000, 500'000);
+    std::uniform_int_distribution<std::int64_t> hundredths(0, 2'000'000);
+    std::uniform_int_distribution<int> count(0, 20);
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<cost_line> lines(static_cast<std::size_t>(count(rng)));
+        std::int64_t exact = 0;  // in 10^-5 piastres
+        for (auto& line : lines) {
+            const std::int64_t q = thousandths(rng);
+            const std::int64_t c = hundredths(rng);
+            line = {static_cast<double>(q) / 1000, static_cast<double>(c) / 100};
+            exact += q * c;
+            ASSERT_EQ(line_cost(line.qty, *line.cost_per_unit), money(round_div(q * c, 100'000)))
+                << line.qty << " × " << *line.cost_per_unit;
+        }
+        ASSERT_EQ(recipe_cost(lines), (recipe_cost_result{money(round_div(exact, 100'000)), true}));
+    }
 }
 
 TEST(RecipeCost, AddsUnroundedProductsAndRoundsOnce) {
