@@ -2,7 +2,14 @@ import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeAll, describe, expect, it } from 'vitest'
 
-import { loadCore, transferActions, transferStatuses, type TavroCore } from './index'
+import {
+  allowedTransferActions,
+  loadCore,
+  receiveCheck,
+  transferActions,
+  transferStatuses,
+  type TavroCore,
+} from './index'
 
 const wasm = path.join(__dirname, '../../build/wasm/core/tavro-core-web.wasm')
 
@@ -32,6 +39,20 @@ describe('stock rules through the WebAssembly core', () => {
       cap: 'inventory.transfers.delete',
       next: 'cancelled',
     })
+  })
+
+  it('keeps the actions whose side and permission the user has', () => {
+    const sourceSender = (side: string, cap: string) => side === 'source' && cap === 'inventory.transfers.create'
+    expect(allowedTransferActions('requested', sourceSender)).toEqual(['accept', 'decline'])
+    expect(allowedTransferActions('dispatched', sourceSender)).toEqual([])
+    const destination = (side: string) => side === 'destination'
+    expect(allowedTransferActions('dispatched', destination)).toEqual(['receive'])
+    expect(allowedTransferActions('archived', () => true)).toEqual([])
+  })
+
+  it('reads a receiving refusal as a record', () => {
+    expect(receiveCheck(5, -0.001, null)).toEqual({ refused: 'negative' })
+    expect(receiveCheck(5, 4.9994)).toEqual({ arrival: 'short', difference: -0.001 })
   })
 
   it('checks arrivals, suggests replenishment and flags variances', () => {

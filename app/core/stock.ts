@@ -52,4 +52,30 @@ export function is_variance_flagged(book: number, counted: number, threshold_pct
   return invoke('is_variance_flagged', book, counted, threshold_pct)
 }
 
+/** A receiving check as the screens hold it: a refusal reads as a record with one field `refused`. */
+export function receiveCheck(
+  expected: number,
+  received: number,
+  note?: string | null,
+): LineCheck | { refused: ReceiveRefusal } {
+  const result = check_receive_line(expected, received, note)
+  return typeof result === 'string' ? { refused: result } : result
+}
+
+/**
+ * The actions a user may take on a transfer, in the order screens offer them: those with a step from the status
+ * whose side and permission `canAct` grants (the user works at that side's branch and holds the step's `cap`
+ * there). A status outside the list allows nothing.
+ */
+export function allowedTransferActions(
+  status: string,
+  canAct: (side: Side, cap: string) => boolean,
+): TransferAction[] {
+  if (!(transferStatuses as readonly string[]).includes(status)) return []
+  return transferActions.filter((action) => {
+    const step = transfer_step(status as TransferStatus, action)
+    return step !== null && canAct(step.side, step.cap)
+  })
+}
+
 export const stockOps = { replenish_suggest, check_receive_line, transfer_step, is_variance_flagged }
