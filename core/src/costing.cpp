@@ -12,10 +12,13 @@ namespace {
 
 __extension__ using i128 = __int128;
 
-// A quantity rounded to thousandths by decimal rounding; what is not finite or beyond the decimal range is 0.
-decimal quantity_thousandths(double q) {
+// A quantity rounded to thousandths by decimal rounding. What is not finite counts as 0; a finite quantity beyond
+// the decimal range has no decimal form (none), and the callers give no figure for it rather than treat it as 0.
+std::optional<decimal> quantity_thousandths(double q) {
+    if (!std::isfinite(q)) return decimal{};
     const auto d = decimal::from_double(q);
-    return d ? d->round_half_away(3) : decimal{};
+    if (!d) return std::nullopt;
+    return d->round_half_away(3);
 }
 
 }  // namespace
@@ -109,9 +112,9 @@ std::optional<band> food_cost_band(money cost, money price) noexcept {
 }
 
 std::optional<double> unit_cost_from_total(money total, double quantity) noexcept {
-    const decimal q = quantity_thousandths(quantity);
-    if (total.piastres() < 0 || q <= decimal{}) return std::nullopt;
-    const auto quotient = decimal::divide(decimal(total.piastres()), q);
+    const auto q = quantity_thousandths(quantity);
+    if (!q || total.piastres() < 0 || *q <= decimal{}) return std::nullopt;
+    const auto quotient = decimal::divide(decimal(total.piastres()), *q);
     if (!quotient) return std::nullopt;
     return quotient->round_half_even(8).to_double();
 }
@@ -143,8 +146,8 @@ outcome<std::variant<double, delivery_refusal>> delivery_cost(double quantity_re
                                                               std::optional<money> unit_cost, money ordered_cost,
                                                               double quantity_ordered) {
     using result = std::variant<double, delivery_refusal>;
-    const decimal ordered = quantity_thousandths(quantity_ordered);
-    const decimal received = quantity_thousandths(quantity_received);
+    const auto ordered_qty = quantity_thousandths(quantity_ordered);
+    const auto received_qty = quantity_thousandths(quantity_received);
 
     if (received_cost) {
         if (received_cost->piastres() < 0) return result(delivery_refusal::negative_line_cost);
@@ -152,11 +155,16 @@ outcome<std::variant<double, delivery_refusal>> delivery_cost(double quantity_re
     }
     if (unit_cost) {
         if (unit_cost->piastres() < 0) return result(delivery_refusal::negative_unit_cost);
-        const auto cost = decimal(unit_cost->piastres()) * received;
+        if (!received_qty) return detail::amount_out_of_range();
+        const auto cost = decimal(unit_cost->piastres()) * *received_qty;
         if (!cost) return detail::amount_out_of_range();
         return result(cost->to_double());
     }
+    if (!ordered_qty) return detail::amount_out_of_range();
+    const decimal& ordered = *ordered_qty;
     if (ordered <= decimal{}) return result(0.0);
+    if (!received_qty) return detail::amount_out_of_range();
+    const decimal& received = *received_qty;
     // The ordered line's cost shared pro rata; left unrounded for the caller to show.
     const auto part = decimal(ordered_cost.piastres()) * received;
     if (!part) return detail::amount_out_of_range();

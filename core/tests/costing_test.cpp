@@ -186,6 +186,7 @@ TEST(UnitCostFromTotal, NoFigureWithoutAPositiveQuantityOrWithANegativeTotal) {
     EXPECT_EQ(unit_cost_from_total(money(1000), -2), std::nullopt);
     EXPECT_EQ(unit_cost_from_total(money(1000), nan), std::nullopt);
     EXPECT_EQ(unit_cost_from_total(money(1000), inf), std::nullopt);
+    EXPECT_EQ(unit_cost_from_total(money(1000), 1e30), std::nullopt);  // no decimal form: no figure
     EXPECT_EQ(unit_cost_from_total(money(-5), 2), std::nullopt);
 }
 
@@ -245,9 +246,21 @@ TEST(DeliveryCost, NegativeOverridesAreRefusedAsValues) {
 }
 
 TEST(DeliveryCost, FiguresBeyondTheDecimalRangeAreRefusedPlainly) {
-    const auto r = delivery_cost(1e20, std::nullopt, money(9007199254740991), money(0), 1);
-    ASSERT_TRUE(std::holds_alternative<refusal>(r));
-    EXPECT_EQ(std::get<refusal>(r).message, "amount out of range");
+    const std::vector<outcome<std::variant<double, delivery_refusal>>> refused{
+        delivery_cost(1e20, std::nullopt, money(9007199254740991), money(0), 1),
+        delivery_cost(1e30, std::nullopt, money(5), money(0), 1),  // a received quantity with no decimal form
+        delivery_cost(1, std::nullopt, std::nullopt, money(1000), 1e30),
+        delivery_cost(1e30, std::nullopt, std::nullopt, money(1000), 3),
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(std::holds_alternative<refusal>(r));
+        EXPECT_EQ(std::get<refusal>(r).message, "amount out of range");
+    }
+    // the steps that do not need the quantity still answer
+    EXPECT_EQ(delivered(delivery_cost(1e30, money(700), std::nullopt, money(1000), 3)), 700);
+    EXPECT_EQ(delivered(delivery_cost(1e30, std::nullopt, std::nullopt, money(1000), 0)), 0);
+    EXPECT_EQ(delivery_refused(delivery_cost(1e30, std::nullopt, money(-1), money(1000), 3)),
+              delivery_refusal::negative_unit_cost);
 }
 
 }  // namespace
