@@ -4,8 +4,10 @@
 #   bench/host-startup.sh [program] [runs]
 #
 # For each run, on a virtual display and with empty per-user storage (a first start, signed out):
-#   - time from starting the process to the first paint of the sign-in page (the program logs it in debug
-#     runs once a password field is on screen and two animation frames have passed);
+#   - time from starting the process to the first paint of the sign-in page (in debug runs the program logs
+#     the wall-clock time of the first frame painted on /login with the application rendered);
+#   - the CPU time the process tree spent until then (user + system; on a busy machine the wall-clock time
+#     mostly measures waiting for a core, the CPU time does not);
 #   - peak memory: the program's own peak resident size, and the peak proportional set size of the whole
 #     process tree (the program plus the web engine's web and network processes), sampled every 50 ms.
 # Also prints the program's size on disk, as built and stripped.
@@ -14,11 +16,15 @@ cd "$(dirname "$0")/.."
 
 program=${1:-build/native/host/tavro-dashboard}
 runs=${2:-5}
+# The window opens on the sign-in route itself (a signed-out start lands there); TAVRO_START_PATH=/ measures
+# the start through the application's own redirect instead.
+start_path=${TAVRO_START_PATH:-/login}
 [ -x "$program" ] || { echo "no program at $program (make native)" >&2; exit 1; }
 program=$(realpath "$program")
 
 if [ -z "${TAVRO_BENCH_DISPLAY:-}" ]; then
   export TAVRO_BENCH_DISPLAY=1
+  export TAVRO_START_PATH="$start_path"
   exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$program" "$runs"
 fi
 
@@ -45,22 +51,38 @@ tree_pss_kib() {
   echo "$total"
 }
 
+tree_cpu_ms() {  # user + system CPU time of the process tree so far
+  local total=0 p ticks
+  for p in $(tree_pids "$1"); do
+    ticks=$(awk '{ print $14 + $15 }' /proc/"$p"/stat 2>/dev/null || echo 0)
+    total=$((total + ${ticks:-0}))
+  done
+  echo $((total * 1000 / $(getconf CLK_TCK)))
+}
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 paints=()
+cpus=()
 hwms=()
 psss=()
 for run in $(seq 1 "$runs"); do
   rm -rf "$work/data" "$work/cache"
   : > "$work/log"
   start=$(now_ms)
-  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TAVRO_LOG=debug "$program" 2> "$work/log" &
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TAVRO_LOG=debug TAVRO_START_PATH="$start_path" \
+    "$program" 2> "$work/log" &
   pid=$!
   peak_pss=0
   painted=
   deadline=$((start + 120000))
   while [ -z "$painted" ]; do
-    if grep -q "first paint of sign-in page" "$work/log"; then painted=$(( $(now_ms) - start )); break; fi
+    if line=$(grep -m1 "first paint of sign-in page" "$work/log"); then
+      # The line carries the wall-clock time of the painted frame.
+      painted=$(( $(sed -E 's/.*wall clock ([0-9]+) ms.*/\1/' <<< "$line") - start ))
+      cpu=$(tree_cpu_ms "$pid")
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || { cat "$work/log" >&2; echo "the program ended early" >&2; exit 1; }
     [ "$(now_ms)" -lt "$deadline" ] || { echo "no first paint within 120 s" >&2; exit 1; }
     pss=$(tree_pss_kib "$pid")
@@ -78,10 +100,11 @@ for run in $(seq 1 "$runs"); do
   wait "$pid" 2>/dev/null || true
   pid=
   paints+=("$painted")
+  cpus+=("$cpu")
   hwms+=("$hwm")
   psss+=("$peak_pss")
-  printf 'run %d: first paint %5d ms, program peak RSS %6d KiB, process tree peak PSS %7d KiB\n' \
-    "$run" "$painted" "$hwm" "$peak_pss"
+  printf 'run %d: first paint %5d ms (CPU %5d ms), program peak RSS %6d KiB, process tree peak PSS %7d KiB\n' \
+    "$run" "$painted" "$cpu" "$hwm" "$peak_pss"
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
@@ -89,6 +112,7 @@ size=$(stat -c %s "$program")
 strip -o "$work/stripped" "$program"
 stripped=$(stat -c %s "$work/stripped")
 echo "median first paint of the sign-in page: $(median "${paints[@]}") ms"
+echo "median CPU time of the process tree until then: $(median "${cpus[@]}") ms"
 echo "median peak RSS of the program: $(( $(median "${hwms[@]}") / 1024 )) MiB"
 echo "median peak PSS of the process tree: $(( $(median "${psss[@]}") / 1024 )) MiB"
 echo "program size: $((size / 1024)) KiB as built, $((stripped / 1024)) KiB stripped"

@@ -25,15 +25,18 @@ using g_ptr = std::unique_ptr<T, g_unref<T>>;
 
 // In debug runs the host reports when the sign-in page has first been painted: the address is /login, the
 // application has rendered into its root element, and two animation frames have passed since (so the frame
-// holding it reached the screen). The start-up benchmark and the window test wait for this line. It runs in
-// an isolated script world, so the page's own globals never see it.
+// holding it reached the screen). The line carries the wall-clock time of that frame, so a benchmark can
+// measure from its own start of the process without counting the delay of this report. The start-up
+// benchmark and the window test wait for this line. It runs in an isolated script world, so the page's own
+// globals never see it.
 constexpr const char* paint_probe = R"(
   return await new Promise((resolve) => {
     const started = performance.now();
     const check = () => {
       const root = document.getElementById('root');
       if (location.pathname === '/login' && root && root.childElementCount > 0) {
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve(location.pathname)));
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          resolve(`${location.pathname} (wall clock ${Math.round(performance.timeOrigin + performance.now())} ms)`)));
       } else if (performance.now() - started > 30000) {
         resolve('');
       } else {
