@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tavro/host/log.hpp"
+#include "tavro/host/navigation.hpp"
 #include "tavro/host/shell.hpp"
 
 namespace tavro::host {
@@ -138,6 +139,7 @@ class gtk_shell final : public shell {
                              if (--static_cast<gtk_shell*>(self)->open_windows_ == 0) gtk_main_quit();
                          }),
                          this);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&gtk_shell::on_decide_policy), this);
         if (debug_enabled()) {
             g_signal_connect(view, "notify::uri", G_CALLBACK(&gtk_shell::on_uri_changed), this);
             g_signal_connect(view, "load-changed", G_CALLBACK(&gtk_shell::on_load_changed), this);
@@ -227,6 +229,44 @@ class gtk_shell final : public shell {
                 moved);
         });
         return TRUE;
+    }
+
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self_ptr) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            return FALSE;  // responses: the engine's own handling
+        }
+        const auto* self = static_cast<gtk_shell*>(self_ptr);
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string origin = self->config_->scheme + "://" + self->config_->scheme_host;
+        switch (decide_navigation(uri != nullptr ? uri : "", origin)) {
+            case navigation_decision::load:
+                // One window only: a request for another one is not honoured.
+                if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+                    webkit_policy_decision_ignore(decision);
+                } else {
+                    webkit_policy_decision_use(decision);
+                }
+                return TRUE;
+            case navigation_decision::open_externally:
+                // Only a link the user followed opens the browser; a script cannot open one on its own.
+                if (webkit_navigation_action_is_user_gesture(action)) {
+                    log_debug(std::string("opening in the browser: ") + uri);
+                    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+                } else {
+                    log_debug(std::string("navigation refused: ") + uri);
+                }
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            case navigation_decision::refuse:
+                log_debug(std::string("navigation refused: ") + (uri != nullptr ? uri : ""));
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+        }
+        return FALSE;
     }
 
     static void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer) {

@@ -79,6 +79,13 @@ run_once() {  # expected address prefix
 
   wait_for_log "page address: $1" 90
   wait_for_log "first paint of sign-in page at /login" 90
+  if [ "$mode" = fixture ]; then
+    # The fixture page tries to leave for another site: the window must stay on the page.
+    wait_for_log "navigation refused: https://example.invalid/elsewhere" 30
+    sleep 0.5
+    [ "$(grep 'page address:' "$work/log" | tail -n 1)" = "$(grep -m1 "page address: $1" "$work/log")" ] ||
+      fail "the window left the page: $(grep 'page address:' "$work/log" | tail -n 1)"
+  fi
 
   local shot="$PWD/window-$mode.png"
   import -window root "$shot"
