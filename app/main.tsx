@@ -1,3 +1,5 @@
+// The API client first: it reads the stored token before any store is restored.
+import { checkClientSettings } from '@/app/api/client'
 import { DirectionProvider } from '@radix-ui/react-direction'
 import { QueryClientProvider } from '@tanstack/react-query'
 import { RouterProvider } from '@tanstack/react-router'
@@ -13,6 +15,7 @@ import { startTheme } from '@/app/preferences/theme'
 import { ReducedMotion } from '@/app/preferences/reduced-motion'
 import { queryClient } from '@/app/query-client'
 import { createAppRouter } from '@/app/router'
+import { startSession } from '@/app/session/session'
 import { showStartFailure } from '@/app/start-failure'
 import { TooltipProvider } from '@/app/ui/tooltip'
 import '@/assets/styles.css'
@@ -45,6 +48,15 @@ async function start() {
   // 1. Theme first, so the first paint has the right colours; the language sets lang/dir likewise.
   startTheme()
   startLanguage()
+  // The build settings: a bad API base stops here with a plain message.
+  try {
+    checkClientSettings()
+  } catch (error) {
+    showStartFailure(rootElement, error)
+    return
+  }
+  // The session is read back and handed to the API client before the first route loads.
+  startSession()
   // 2. The route tree.
   const router = createAppRouter(queryClient)
   // 3. Error reporting, by role only: its failures never stop the start.

@@ -1,15 +1,53 @@
 import { QueryClientProvider } from '@tanstack/react-query'
 import { RouterProvider, createMemoryHistory } from '@tanstack/react-router'
 import { render } from '@testing-library/react'
+import { fakeApi, type FakeRoutes } from '@/app/api/testing'
 import { ConfirmProvider } from '@/app/components/confirm-dialog'
 import { initI18n } from '@/app/i18n'
 import { createQueryClient } from '@/app/query-client'
 import { createAppRouter } from '@/app/router'
+import type { CurrentUser } from '@/app/session/current-user'
+import { signIn, signOut, startSession } from '@/app/session/session'
 import { TooltipProvider } from '@/app/ui/tooltip'
 
+export const TEST_OWNER: CurrentUser = {
+  id: 'u-owner',
+  name: 'Mona Owner',
+  email: 'owner@example.test',
+  role: 'org_admin',
+  org_id: 'org-1',
+  branch_id: null,
+}
+
+/** A three-part token whose payload carries `exp` (seconds); the signature is not checked here. */
+export function testToken(expSeconds: number = Math.floor(Date.now() / 1000) + 3600): string {
+  const payload = btoa(JSON.stringify({ sub: 'u', exp: expSeconds }))
+    .replace(/=+$/, '')
+    .replace(/\+/g, '-')
+    .replace(/\//g, '_')
+  return `eyJhbGciOiJIUzI1NiJ9.${payload}.c2ln`
+}
+
+const DEFAULT_ROUTES: FakeRoutes = {
+  'GET /branches': { status: 200, data: [] },
+  'GET /orgs': { status: 200, data: { data: [], total: 0, total_pages: 0 } },
+}
+
+export type RenderAppOptions = {
+  /** The signed-in user (default: an organisation owner); null renders signed out. */
+  user?: CurrentUser | null
+  /** Service answers by "METHOD /path", on top of empty branch and organisation lists. */
+  routes?: FakeRoutes
+}
+
 /** Renders the whole application at an address, as the start-up mounts it. */
-export async function renderApp(address: string) {
+export async function renderApp(address: string, options: RenderAppOptions = {}) {
   initI18n('en')
+  startSession()
+  const requests = fakeApi({ ...DEFAULT_ROUTES, ...options.routes })
+  const user = options.user === undefined ? TEST_OWNER : options.user
+  if (user) signIn(testToken(), user)
+  else signOut()
   const queryClient = createQueryClient()
   const router = createAppRouter(queryClient)
   router.update({ ...router.options, history: createMemoryHistory({ initialEntries: [address] }) })
@@ -23,5 +61,5 @@ export async function renderApp(address: string) {
       </TooltipProvider>
     </QueryClientProvider>,
   )
-  return { ...utils, router, queryClient }
+  return { ...utils, router, queryClient, requests }
 }

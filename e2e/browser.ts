@@ -3,6 +3,31 @@ import { afterAll, beforeAll, inject } from 'vitest'
 
 export const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium'
 
+export type StoredSession = {
+  token: string
+  user: {
+    id: string
+    name: string
+    email: string
+    role: string
+    org_id: string | null
+    branch_id: string | null
+  }
+}
+
+/** A session for journeys about the frame itself; its token is not checked by the static server. */
+export const FRAME_SESSION: StoredSession = {
+  token: 'e2e.frame.session',
+  user: {
+    id: 'e2e-owner',
+    name: 'Frame Owner',
+    email: 'owner@e2e.test',
+    role: 'org_admin',
+    org_id: 'e2e-org',
+    branch_id: null,
+  },
+}
+
 /** One headless Chromium per journey file; each test opens its own page. */
 export function useBrowser() {
   let browser: Browser
@@ -17,11 +42,25 @@ export function useBrowser() {
   })
   return {
     baseUrl: () => inject('baseUrl'),
-    async open(pathAndSearch: string, options: { locale?: string; width?: number } = {}): Promise<Page> {
+    async open(
+      pathAndSearch: string,
+      options: { locale?: string; width?: number; session?: StoredSession | null } = {},
+    ): Promise<Page> {
       const context = await browser.newContext({
         locale: options.locale ?? 'en-GB',
         viewport: { width: options.width ?? 1280, height: 800 },
       })
+      // Journeys that are not about signing in start with a stored session (the frame's screens need
+      // one); `session: null` starts signed out.
+      const session = options.session === undefined ? FRAME_SESSION : options.session
+      if (session) {
+        await context.addInitScript(
+          (record) => {
+            if (!localStorage.getItem('tavro.auth')) localStorage.setItem('tavro.auth', record)
+          },
+          JSON.stringify({ state: session, version: 1 }),
+        )
+      }
       const page = await context.newPage()
       const errors: string[] = []
       page.on('pageerror', (e) => errors.push(String(e)))

@@ -13,6 +13,8 @@ export type ScreenRouteOptions = {
   list?: boolean
   /** The screen; a titled "being built" page until the screen exists. */
   component?: RouteComponent
+  /** A guard run before the route loads (sign-in required, signed-in users sent on). */
+  beforeLoad?: (ctx: { location: { href: string } }) => void
 }
 
 /** The page shown for a route whose screen is still being built (its own code chunk). */
@@ -39,6 +41,7 @@ export function bareScreenRoute(options: ScreenRouteOptions) {
     path: options.path,
     validateSearch: options.validateSearch,
     staticData: { titleKey: options.titleKey, title: options.title, list: options.list ?? false },
+    beforeLoad: options.beforeLoad,
     component: options.component ?? placeholderScreen,
   })
 }

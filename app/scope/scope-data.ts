@@ -1,38 +1,34 @@
 import { queryOptions, useQuery } from '@tanstack/react-query'
-import axios from 'axios'
+import { getListBranchesQueryOptions } from '@/app/api/generated/branches/branches'
+import { listOrgs } from '@/app/api/generated/orgs/orgs'
+import type { Org } from '@/app/api/generated/model'
 import { useCurrentUser } from '@/app/session/current-user'
-import type { ScopeBranch } from './branch-rules'
 
-// What the scope bar reads from the service. These go through the generated API client once it exists;
-// the keys already follow its convention (the request path first).
-const http = axios.create({ baseURL: import.meta.env.VITE_API_BASE ?? '/api' })
+// What the scope bar reads from the service, through the generated operations (keys: the request path
+// first). `GET /branches` always asks for warehouses too (the API client adds it), so the picker can
+// offer them on the inventory pages.
 
-export type ScopeOrganisation = {
-  id: string
-  name: string
-  slug?: string | null
-  logo_url?: string | null
-  is_active?: boolean | null
-}
+export type ScopeOrganisation = Pick<Org, 'id' | 'name' | 'slug' | 'logo_url' | 'is_active'>
 
-export const branchesQuery = queryOptions({
-  queryKey: ['/branches'],
-  queryFn: async () => {
-    const { data } = await http.get<ScopeBranch[] | { items: ScopeBranch[] }>('/branches')
-    return Array.isArray(data) ? data : data.items
-  },
-})
+export const branchesQuery = getListBranchesQueryOptions()
 
 export function useScopeBranches() {
   const user = useCurrentUser()
   return useQuery({ ...branchesQuery, enabled: user !== null })
 }
 
+const ORGS_PAGE = { per_page: 100 }
+
+/** Every organisation the caller sees (a platform administrator's picker), all pages read. */
 export const organisationsQuery = queryOptions({
-  queryKey: ['/orgs'],
-  queryFn: async () => {
-    const { data } = await http.get<ScopeOrganisation[] | { items: ScopeOrganisation[] }>('/orgs')
-    return Array.isArray(data) ? data : data.items
+  queryKey: ['/orgs', ORGS_PAGE] as const,
+  queryFn: async ({ signal }) => {
+    const all: ScopeOrganisation[] = []
+    for (let page = 1; ; page++) {
+      const answer = await listOrgs({ ...ORGS_PAGE, page }, undefined, signal)
+      all.push(...answer.data)
+      if (page >= answer.total_pages || answer.data.length === 0) return all
+    }
   },
 })
 

@@ -1,19 +1,29 @@
+import { lazyRouteComponent } from '@tanstack/react-router'
 import { textSearch } from '@/app/routes/list-search'
 import { bareScreenRoute } from '@/app/routes/screen-route'
+import { redirectIfSignedIn, requireSignIn } from '@/app/session/guard'
 
 export const loginRoute = bareScreenRoute({
   path: '/login',
   titleKey: 'pages.login',
   title: 'Sign in',
   validateSearch: textSearch(['redirect']),
+  beforeLoad: redirectIfSignedIn,
+  component: lazyRouteComponent(() => import('./login/LoginPage'), 'LoginPage'),
 })
 
-export const signupRoute = bareScreenRoute({ path: '/signup', titleKey: 'pages.signup', title: 'Sign up' })
+export const signupRoute = bareScreenRoute({
+  path: '/signup',
+  titleKey: 'pages.signup',
+  title: 'Sign up',
+  beforeLoad: redirectIfSignedIn,
+})
 
 export const onboardingRoute = bareScreenRoute({
   path: '/onboarding',
   titleKey: 'pages.onboarding',
   title: 'Set-up wizard',
+  beforeLoad: requireSignIn,
 })
 
 export const authRoutes = [loginRoute, signupRoute, onboardingRoute]

@@ -1,0 +1,5 @@
+export * from './auth/auth';
+export * from './branches/branches';
+export * from './orgs/orgs';
+export * from './realtime/realtime';
+export * from './reference/reference';

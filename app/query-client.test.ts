@@ -1,0 +1,91 @@
+import { QueryClient } from '@tanstack/react-query'
+import { AxiosError } from 'axios'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { getErrorMessage } from '@/app/api/errors'
+import { initI18n } from '@/app/i18n'
+import { createQueryClient, invalidatePath, retryDelay, shouldRetry } from './query-client'
+
+function httpError(status: number, data: unknown = {}) {
+  return new AxiosError(
+    'failed',
+    'ERR_BAD_RESPONSE',
+    undefined,
+    {},
+    {
+      status,
+      data,
+      statusText: '',
+      headers: {},
+      config: {} as never,
+    },
+  )
+}
+
+afterEach(() => vi.useRealTimers())
+
+describe('retry policy', () => {
+  it.each([
+    // status, failures so far → retried?, delay
+    [401, 0, false, null],
+    [403, 0, false, null],
+    [404, 0, false, null],
+    [422, 0, false, null],
+    [429, 0, true, 2000],
+    [429, 1, true, 4000],
+    [429, 2, true, 8000],
+    [429, 3, false, null],
+    [500, 0, true, 1000],
+    [500, 1, false, null],
+  ])('status %i after %i failures: retried %s', (status, count, retried, delay) => {
+    const error = httpError(status)
+    expect(shouldRetry(count, error)).toBe(retried)
+    if (delay !== null) expect(retryDelay(count, error)).toBe(delay)
+  })
+
+  it('retries a network failure once and never a cancellation', () => {
+    expect(shouldRetry(0, new AxiosError('Network Error', 'ERR_NETWORK'))).toBe(true)
+    expect(shouldRetry(1, new Error('boom'))).toBe(false)
+    expect(retryDelay(5, new Error('x'))).toBe(30_000)
+  })
+
+  it('tries a rate-limited read after 2, 4 and 8 s; the fourth 429 is final with its message', async () => {
+    initI18n('en')
+    vi.useFakeTimers()
+    const client = createQueryClient()
+    const calls: number[] = []
+    const start = Date.now()
+    const queryFn = vi.fn(async () => {
+      calls.push(Date.now() - start)
+      throw httpError(429)
+    })
+    const result = client.fetchQuery({ queryKey: ['/orders'], queryFn }).catch((e: unknown) => e)
+    await vi.advanceTimersByTimeAsync(20_000)
+    const error = await result
+    expect(calls).toEqual([0, 2000, 6000, 14000])
+    expect(getErrorMessage(error)).toBe('Too many requests just now. Try again in a moment.')
+  })
+
+  it('does not retry a 404', async () => {
+    const client = createQueryClient()
+    const queryFn = vi.fn(async () => {
+      throw httpError(404)
+    })
+    await client.fetchQuery({ queryKey: ['/x'], queryFn }).catch(() => {})
+    expect(queryFn).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe('invalidatePath', () => {
+  it('marks stale every answer whose path starts with one of the prefixes', async () => {
+    const client = new QueryClient()
+    for (const key of [['/inventory/stock', { page: 1 }], ['/inventory'], ['/purchasing/orders'], ['/staff']])
+      client.setQueryData(key, 1)
+    await invalidatePath(client, '/inventory', '/purchasing')
+    const stale = client
+      .getQueryCache()
+      .getAll()
+      .filter((q) => q.isStale())
+      .map((q) => q.queryKey[0])
+    expect(stale.sort()).toEqual(['/inventory', '/inventory/stock', '/purchasing/orders'])
+  })
+})
