@@ -38,7 +38,12 @@ export function isTokenExpired(token: string, nowMs: number = Date.now()): boole
  */
 export function safeRedirect(target: unknown): string {
   if (typeof target !== 'string' || !target.startsWith('/')) return '/'
-  if (target.startsWith('//') || target.startsWith('/\\') || [...target].some((c) => c.charCodeAt(0) < 0x20 || c === '\\')) return '/'
+  if (
+    target.startsWith('//') ||
+    target.startsWith('/\\') ||
+    [...target].some((c) => c.charCodeAt(0) < 0x20 || c === '\\')
+  )
+    return '/'
   try {
     const url = new URL(target, 'http://tavro.invalid')
     if (url.origin !== 'http://tavro.invalid') return '/'
