@@ -53,6 +53,13 @@ export function useBrowser() {
       // Journeys that are not about signing in start with a stored session (the frame's screens need
       // one); `session: null` starts signed out.
       const session = options.session === undefined ? FRAME_SESSION : options.session
+      if (session === FRAME_SESSION) {
+        // The frame's journeys need no business data: the service is answered "not found" here, so
+        // they run against the bare web build as well as against a running service.
+        await context.route(/\/api\//, (route) =>
+          route.fulfill({ status: 404, json: { code: 'NOT_FOUND', error: 'Not found: e2e frame journey' } }),
+        )
+      }
       if (session) {
         await context.addInitScript(
           (record) => {
