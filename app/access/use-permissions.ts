@@ -1,8 +1,9 @@
-import { useSyncExternalStore } from 'react'
+import { useMemo, useSyncExternalStore } from 'react'
+import type { Limits } from './limits'
 
 // The permission view that navigation, the command palette and screens read. It is filled from the
-// service by the access-control module through `publishPermissionView`; until then it is the
-// signed-out view: no permissions, not a platform administrator.
+// service by the access loader through `publishPermissionView`; until then it is the signed-out view:
+// no permissions, not a platform administrator.
 
 export type PermissionView = {
   /** Platform administrators hold every permission. */
@@ -10,10 +11,18 @@ export type PermissionView = {
   permissions: ReadonlySet<string>
   /** The staff set-up checklist is loaded and still incomplete. */
   staffSetupIncomplete: boolean
+  /** 'loading' until any answer, stand-in or fallback exists; every check answers no meanwhile. */
   status: 'ready' | 'loading' | 'error'
   error?: string
   /** Loads the permissions again after an error. */
   retry?: () => void
+  owner?: boolean
+  roleKinds?: readonly string[]
+  /** Capabilities the user may ask a manager to approve. */
+  askManager?: ReadonlySet<string>
+  /** Capabilities held at every branch; absent when the answer did not say. */
+  everywhere?: ReadonlySet<string> | null
+  limits?: Readonly<Record<string, Limits>>
 }
 
 export const SIGNED_OUT_VIEW: PermissionView = {
@@ -31,8 +40,36 @@ export function publishPermissionView(next: PermissionView) {
   for (const listener of listeners) listener()
 }
 
-export function hasAny(view: PermissionView, keys: readonly string[]): boolean {
-  return view.isPlatformAdmin || keys.some((k) => view.permissions.has(k))
+export function getPermissionView(): PermissionView {
+  return view
+}
+
+const ready = (v: PermissionView) => v.status === 'ready'
+
+/** Held (or platform administrator). */
+export function can(v: PermissionView, key: string): boolean {
+  return ready(v) && (v.isPlatformAdmin || v.permissions.has(key))
+}
+
+/** Any one of the keys held. */
+export function hasAny(v: PermissionView, keys: readonly string[]): boolean {
+  return ready(v) && (v.isPlatformAdmin || keys.some((k) => v.permissions.has(k)))
+}
+
+/** Held at every branch; without an `everywhere` list in the answer, the same as `can`. */
+export function canEverywhere(v: PermissionView, key: string): boolean {
+  if (!ready(v)) return false
+  if (v.isPlatformAdmin) return true
+  return v.everywhere ? v.everywhere.has(key) : v.permissions.has(key)
+}
+
+/** Not held, but the user may ask a manager to approve it. */
+export function canAsk(v: PermissionView, key: string): boolean {
+  return ready(v) && !v.isPlatformAdmin && !v.permissions.has(key) && (v.askManager?.has(key) ?? false)
+}
+
+export function limitsOf(v: PermissionView, key: string): Limits | undefined {
+  return ready(v) ? v.limits?.[key] : undefined
 }
 
 export function usePermissions(): PermissionView {
@@ -44,4 +81,37 @@ export function usePermissions(): PermissionView {
     () => view,
     () => view,
   )
+}
+
+export type Access = {
+  ready: boolean
+  platform: boolean
+  owner: boolean
+  roleKinds: readonly string[]
+  can: (key: string) => boolean
+  canAny: (keys: readonly string[]) => boolean
+  canEverywhere: (key: string) => boolean
+  canAsk: (key: string) => boolean
+  limitsOf: (key: string) => Limits | undefined
+}
+
+export function accessOf(v: PermissionView): Access {
+  const isReady = ready(v)
+  return {
+    ready: isReady,
+    platform: isReady && v.isPlatformAdmin,
+    owner: isReady && (v.isPlatformAdmin || v.owner === true),
+    roleKinds: isReady ? (v.roleKinds ?? []) : [],
+    can: (key) => can(v, key),
+    canAny: (keys) => hasAny(v, keys),
+    canEverywhere: (key) => canEverywhere(v, key),
+    canAsk: (key) => canAsk(v, key),
+    limitsOf: (key) => limitsOf(v, key),
+  }
+}
+
+/** The checks screens use to show or hide their actions. */
+export function useAccess(): Access {
+  const v = usePermissions()
+  return useMemo(() => accessOf(v), [v])
 }
