@@ -1,11 +1,13 @@
 // The export button wired to the running frame: its text tables, notifications, business time
 // zone and the core's calendar (loaded by the test set-up), with only the browser's download faked.
 import { render, screen } from '@testing-library/react'
+import { AxiosError, AxiosHeaders } from 'axios'
 import userEvent from '@testing-library/user-event'
 import { Toaster } from 'sonner'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { ExportButton } from '@/app/components/ExportButton'
 import { initI18n } from '@/app/i18n'
+import { fetchAllForExport } from './fetch-all'
 import type { ExportRequest } from './types'
 
 const request: ExportRequest = {
@@ -65,5 +67,29 @@ describe('exporting from the running application', () => {
     await userEvent.click(await screen.findByRole('menuitem', { name: 'تصدير CSV' }))
     expect(await screen.findByText('تم تصدير صف واحد')).toBeInTheDocument()
     expect(saved).toEqual(['Tavro-Branches-2026-02-01.csv'])
+  })
+
+  it('shows what the service answered when gathering the pages fails, and saves nothing', async () => {
+    initI18n('en')
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    const refused = () => {
+      const config = { headers: new AxiosHeaders() }
+      const response = { status: 403, statusText: 'Forbidden', data: {}, headers: {}, config }
+      return Promise.reject(new AxiosError('Forbidden', 'ERR_BAD_REQUEST', config, null, response))
+    }
+    render(
+      <>
+        <Toaster />
+        <ExportButton
+          source={async () => ({
+            ...request,
+            sheets: [{ ...request.sheets[0]!, rows: await fetchAllForExport(refused) }],
+          })}
+        />
+      </>,
+    )
+    await userEvent.click(screen.getByRole('button', { name: 'Export Excel' }))
+    expect(await screen.findByText("You don't have permission to perform this action.")).toBeInTheDocument()
+    expect(saved).toEqual([])
   })
 })

@@ -1,8 +1,10 @@
 // Binds the export writers to the running application: its language, notifications, business
 // time zone and the core's calendar.
+import axios from 'axios'
 import { useMemo } from 'react'
 import { useTranslation } from 'react-i18next'
 import { toast } from 'sonner'
+import { getErrorMessage } from '@/app/api/errors'
 import { useFormat } from '@/app/format'
 import { localParts } from '@/app/time/business-calendar'
 import { exportCsv, exportWorkbook, type ExportEnv, type ExportSource, type Notifier } from './run'
@@ -30,6 +32,9 @@ export function useExport() {
       localParts: businessLocalParts,
       formatDateTime: (ms) => format.fullDateTime(ms),
       formatNumber: (n) => format.number(n),
+      // A failed request (while gathering every page) says what the service answered; anything
+      // else that breaks an export is "Export failed".
+      describeError: (error) => (axios.isAxiosError(error) ? getErrorMessage(error) : undefined),
     }
     return {
       run: (kind: ExportFormat, source: ExportSource) =>
