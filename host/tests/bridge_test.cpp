@@ -315,6 +315,15 @@ TEST_F(https_service, page_messages_drive_the_bridge_end_to_end) {
     const auto end = call({{"cmd", "http.read"}, {"id", id}});
     EXPECT_EQ(end["done"], true);
 
+    // Headers may also come as a list of name/value pairs (a name may repeat).
+    const auto listed = call(
+        nlohmann::json{{"cmd", "http.open"},
+                       {"url", origin_ + "/api/headers"},
+                       {"headers", nlohmann::json::array({nlohmann::json::array({"X-Scope", "branch-7"})})}});
+    ASSERT_EQ(listed["ok"], true) << listed.dump();
+    EXPECT_EQ(call({{"cmd", "http.send"}, {"id", listed["id"]}})["status"], 200);
+    EXPECT_EQ(call({{"cmd", "http.read"}, {"id", listed["id"]}})["data"], "YnJhbmNoLTc=");  // "branch-7"
+
     EXPECT_EQ(call({{"cmd", "http.read"}, {"id", 999}})["ok"], false);
     EXPECT_EQ(call({{"cmd", "http.nope"}, {"id", 1}})["ok"], false);
     EXPECT_EQ(call({{"cmd", "http.open"}, {"url", origin_}, {"body", "***"}})["ok"], false);
