@@ -13,5 +13,6 @@ beforeAll(async () => {
   await loadCore({ wasmBinary: readFileSync(path.join(__dirname, 'build/wasm/core/tavro-core-web.wasm')) })
 })
 
-// jsdom lacks scrolling; the router restores scroll positions on navigation.
-window.scrollTo = () => {}
+// jsdom lacks scrolling; the router restores scroll positions on navigation. (Tests that choose the
+// node environment have no window at all.)
+if (typeof window !== 'undefined') window.scrollTo = () => {}

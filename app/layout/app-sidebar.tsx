@@ -19,9 +19,13 @@ function SidebarLogo({ iconsOnly, onNavigate }: { iconsOnly: boolean; onNavigate
       className={cn('flex h-14 shrink-0 items-center px-4', iconsOnly && 'justify-center px-0')}
     >
       {iconsOnly ? (
-        <img src="/Icon.svg" alt="" className="size-8" />
+        <img src="/Icon.svg" alt="" className="size-8 dark:[filter:invert(1)_hue-rotate(180deg)]" />
       ) : (
-        <img src={rtl ? '/tavro_ar.svg' : '/tavro.svg'} alt="" className="h-8 w-auto dark:invert-0" />
+        <img
+          src={rtl ? '/tavro_ar.svg' : '/tavro.svg'}
+          alt=""
+          className="h-8 w-auto dark:[filter:invert(1)_hue-rotate(180deg)]"
+        />
       )}
     </Link>
   )

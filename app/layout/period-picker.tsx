@@ -48,8 +48,9 @@ export function PeriodPicker() {
 
   const label =
     scope.preset === 'custom' ? (
-      <span dir="ltr">
-        {dayFormat.format(scope.from)} → {dayFormat.format(scope.to)}
+      <span>
+        <bdi>{dayFormat.format(scope.from)}</bdi> {i18n.dir() === 'rtl' ? '←' : '→'}{' '}
+        <bdi>{dayFormat.format(scope.to)}</bdi>
       </span>
     ) : (
       t(

@@ -1,5 +1,7 @@
 import { createRoute, lazyRouteComponent, type RouteComponent } from '@tanstack/react-router'
 import { appLayoutRoute } from './app-layout-route'
+import { restoreListFilters } from './list-filters'
+import { listSearch, type ListSpec } from './list-search'
 import { rootRoute } from './root-route'
 
 type SearchValidator = (search: Record<string, unknown>) => Record<string, unknown>
@@ -8,9 +10,16 @@ export type ScreenRouteOptions = {
   path: string
   titleKey: string
   title: string
+  /**
+   * A list screen's filters: they validate its search parameters, come back when the list is opened
+   * without any, and key its scroll positions by the full address. Screens read them with
+   * `useListFilters(<the same spec>)`.
+   */
+  filters?: ListSpec
+  /** Plain optional text parameters beside the filters (an open dialog, a selected record). */
+  extraSearch?: readonly string[]
+  /** A validator of its own, for parameters the filters do not describe. */
   validateSearch?: SearchValidator
-  /** Set for list screens (scroll restored per full address). */
-  list?: boolean
   /** The screen; a titled "being built" page until the screen exists. */
   component?: RouteComponent
   /** A guard run before the route loads (sign-in required, signed-in users sent on). */
@@ -23,13 +32,36 @@ export const placeholderScreen = lazyRouteComponent(
   'PlaceholderPage',
 )
 
+type BeforeLoadContext = {
+  location: { href: string; pathname: string }
+  search: unknown
+  preload: boolean
+}
+
+function searchOptions(options: ScreenRouteOptions) {
+  const { filters, extraSearch = [] } = options
+  const guard = options.beforeLoad
+  const restore = filters ? restoreListFilters(filters) : undefined
+  return {
+    validateSearch: options.validateSearch ?? (filters ? listSearch(filters, extraSearch) : undefined),
+    // The guard first (it may send the user elsewhere), then the list's remembered filters.
+    beforeLoad:
+      guard || restore
+        ? (ctx: BeforeLoadContext) => {
+            guard?.(ctx)
+            restore?.(ctx)
+          }
+        : undefined,
+    staticData: { titleKey: options.titleKey, title: options.title, list: filters !== undefined },
+  }
+}
+
 /** A screen inside the application layout. */
 export function screenRoute(options: ScreenRouteOptions) {
   return createRoute({
     getParentRoute: () => appLayoutRoute,
     path: options.path,
-    validateSearch: options.validateSearch,
-    staticData: { titleKey: options.titleKey, title: options.title, list: options.list ?? false },
+    ...searchOptions(options),
     component: options.component ?? placeholderScreen,
   })
 }
@@ -39,9 +71,7 @@ export function bareScreenRoute(options: ScreenRouteOptions) {
   return createRoute({
     getParentRoute: () => rootRoute,
     path: options.path,
-    validateSearch: options.validateSearch,
-    staticData: { titleKey: options.titleKey, title: options.title, list: options.list ?? false },
-    beforeLoad: options.beforeLoad,
+    ...searchOptions(options),
     component: options.component ?? placeholderScreen,
   })
 }

@@ -1,4 +1,5 @@
 import { useSyncExternalStore } from 'react'
+import { clearRememberedFilters } from '@/app/routes/list-filters'
 
 // The signed-in user as the frame sees it. The session store (sign-in, `tavro.auth`) publishes the user
 // here through `publishCurrentUser`; until a user signs in there is none, and the frame shows its
@@ -43,6 +44,8 @@ let signOutHandler: () => void = () => publishCurrentUser(null)
 export function registerSignOut(handler: () => void) {
   signOutHandler = handler
 }
+/** Signs out; the remembered list filters go with the session. */
 export function signOut() {
   signOutHandler()
+  clearRememberedFilters()
 }

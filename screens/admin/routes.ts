@@ -1,4 +1,4 @@
-import { field, listSearch, optionalText, textSearch } from '@/app/routes/list-search'
+import { field, type ListSpec, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
 export const branchesRoute = screenRoute({
@@ -30,12 +30,14 @@ export const devicesRoute = screenRoute({
   },
 })
 
+export const orgsFilters = { source: field.enum(['all', 'self', 'admin']) } satisfies ListSpec
+
 export const orgsRoute = screenRoute({
   path: '/orgs',
   titleKey: 'pages.orgs',
   title: 'Organizations',
-  list: true,
-  validateSearch: listSearch({ source: field.enum(['all', 'self', 'admin']) }, ['edit']),
+  filters: orgsFilters,
+  extraSearch: ['edit'],
 })
 
 export const usersRoute = screenRoute({

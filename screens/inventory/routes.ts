@@ -1,76 +1,82 @@
-import { field, listSearch } from '@/app/routes/list-search'
+import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
+
+export const inventoryTodayFilters = { page: field.page() } satisfies ListSpec
 
 export const inventoryTodayRoute = screenRoute({
   path: '/inventory/today',
   titleKey: 'pages.inventoryToday',
   title: 'Inventory today',
-  list: true,
-  validateSearch: listSearch({ page: field.page() }),
+  filters: inventoryTodayFilters,
 })
+
+export const stockCountsFilters = {
+  cq: field.string(),
+  ccat: field.string(),
+  cfilter: field.enum(['all', 'uncounted', 'counted', 'flagged']),
+  sort: field.sort(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const stockCountsRoute = screenRoute({
   path: '/inventory/counts',
   titleKey: 'pages.stockCounts',
   title: 'Stock counts',
-  list: true,
-  validateSearch: listSearch({
-    cq: field.string(),
-    ccat: field.string(),
-    cfilter: field.enum(['all', 'uncounted', 'counted', 'flagged']),
-    sort: field.sort(),
-    page: field.page(),
-  }),
+  filters: stockCountsFilters,
 })
+
+export const ingredientsFilters = {
+  filter: field.enum(['all', 'low', 'uncounted']),
+  q: field.string(),
+  sort: field.sort(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const ingredientsRoute = screenRoute({
   path: '/inventory/ingredients',
   titleKey: 'pages.ingredients',
   title: 'Ingredients',
-  list: true,
-  validateSearch: listSearch({
-    filter: field.enum(['all', 'low', 'uncounted']),
-    q: field.string(),
-    sort: field.sort(),
-    page: field.page(),
-  }),
+  filters: ingredientsFilters,
 })
+
+export const purchasingFilters = {
+  tab: field.enum(['orders', 'suppliers', 'reorder'], { keepsPage: true }),
+  status: field.enum(['all', 'draft', 'ordered', 'partially_received', 'received', 'cancelled']),
+  sort: field.sort(),
+  page: field.page(),
+  sq: field.string(),
+  ssort: field.sort(),
+  spage: field.page(),
+} satisfies ListSpec
 
 export const purchasingRoute = screenRoute({
   path: '/inventory/purchasing',
   titleKey: 'pages.purchasing',
   title: 'Purchasing',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['orders', 'suppliers', 'reorder'], { keepsPage: true }),
-    status: field.enum(['all', 'draft', 'ordered', 'partially_received', 'received', 'cancelled']),
-    sort: field.sort(),
-    page: field.page(),
-    sq: field.string(),
-    ssort: field.sort(),
-    spage: field.page(),
-  }),
+  filters: purchasingFilters,
 })
+
+export const wasteFilters = { q: field.string(), sort: field.sort(), page: field.page() } satisfies ListSpec
 
 export const wasteRoute = screenRoute({
   path: '/inventory/waste',
   titleKey: 'pages.waste',
   title: 'Waste',
-  list: true,
-  validateSearch: listSearch({ q: field.string(), sort: field.sort(), page: field.page() }),
+  filters: wasteFilters,
 })
+
+export const transfersFilters = {
+  tab: field.enum(['all', 'requested', 'draft', 'dispatched', 'received', 'cancelled', 'differences']),
+  dir: field.enum(['all', 'incoming', 'outgoing']),
+  sort: field.sort(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const transfersRoute = screenRoute({
   path: '/inventory/transfers',
   titleKey: 'pages.transfers',
   title: 'Transfers',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['all', 'requested', 'draft', 'dispatched', 'received', 'cancelled', 'differences']),
-    dir: field.enum(['all', 'incoming', 'outgoing']),
-    sort: field.sort(),
-    page: field.page(),
-  }),
+  filters: transfersFilters,
 })
 
 export const inventorySettingsRoute = screenRoute({

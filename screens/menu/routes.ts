@@ -1,30 +1,33 @@
-import { field, listSearch, textSearch } from '@/app/routes/list-search'
+import { field, type ListSpec, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
+
+export const discountsFilters = { q: field.string(), page: field.page() } satisfies ListSpec
 
 export const discountsRoute = screenRoute({
   path: '/discounts',
   titleKey: 'pages.discounts',
   title: 'Discount presets',
-  list: true,
-  validateSearch: listSearch({ q: field.string(), page: field.page() }, ['edit']),
+  filters: discountsFilters,
+  extraSearch: ['edit'],
 })
+
+export const menuItemsFilters = {
+  tab: field.enum(['items', 'addons', 'categories'], { keepsPage: true }),
+  cat: field.string(),
+  recipe: field.enum(['all', 'missing', 'has']),
+  q: field.string(),
+  page: field.page(),
+  type: field.string(),
+  aq: field.string(),
+  apage: field.page(),
+  cq: field.string(),
+} satisfies ListSpec
 
 export const menuItemsRoute = screenRoute({
   path: '/menu/items',
   titleKey: 'pages.menuItems',
   title: 'Menu items',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['items', 'addons', 'categories'], { keepsPage: true }),
-    cat: field.string(),
-    recipe: field.enum(['all', 'missing', 'has']),
-    q: field.string(),
-    page: field.page(),
-    type: field.string(),
-    aq: field.string(),
-    apage: field.page(),
-    cq: field.string(),
-  }),
+  filters: menuItemsFilters,
 })
 
 export const itemStudioRoute = screenRoute({
@@ -41,17 +44,18 @@ export const menuGroupsRoute = screenRoute({
   validateSearch: textSearch(['edit']),
 })
 
+export const combosFilters = {
+  q: field.string(),
+  cat: field.string(),
+  status: field.enum(['all', 'active', 'inactive']),
+  page: field.page(),
+} satisfies ListSpec
+
 export const combosRoute = screenRoute({
   path: '/menu/combos',
   titleKey: 'pages.combos',
   title: 'Combos',
-  list: true,
-  validateSearch: listSearch({
-    q: field.string(),
-    cat: field.string(),
-    status: field.enum(['all', 'active', 'inactive']),
-    page: field.page(),
-  }),
+  filters: combosFilters,
 })
 
 export const comboEditorRoute = screenRoute({
@@ -60,26 +64,29 @@ export const comboEditorRoute = screenRoute({
   title: 'Combo editor',
 })
 
+export const dealsFilters = { page: field.page() } satisfies ListSpec
+
 export const dealsRoute = screenRoute({
   path: '/menu/deals',
   titleKey: 'pages.deals',
   title: 'Deals',
-  list: true,
-  validateSearch: listSearch({ page: field.page() }, ['edit']),
+  filters: dealsFilters,
+  extraSearch: ['edit'],
 })
+
+export const pricingFilters = {
+  tab: field.enum(['items', 'addons'], { keepsPage: true }),
+  q: field.string(),
+  page: field.page(),
+  aq: field.string(),
+  apage: field.page(),
+} satisfies ListSpec
 
 export const pricingRoute = screenRoute({
   path: '/menu/pricing',
   titleKey: 'pages.pricing',
   title: 'Pricing & Availability',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['items', 'addons'], { keepsPage: true }),
-    q: field.string(),
-    page: field.page(),
-    aq: field.string(),
-    apage: field.page(),
-  }),
+  filters: pricingFilters,
 })
 
 export const basesRoute = screenRoute({ path: '/menu/bases', titleKey: 'pages.bases', title: 'Recipe bases' })

@@ -1,21 +1,20 @@
-import { field, listSearch, optionalText, textSearch } from '@/app/routes/list-search'
+import { field, type ListSpec, listSearch, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
 export const homeRoute = screenRoute({ path: '/', titleKey: 'pages.home', title: 'Dashboard' })
 
-const ordersList = listSearch(
-  {
-    status: field.enum(['all', 'completed', 'voided']),
-    pay: field.enum(['all', 'cash', 'card', 'digital_wallet', 'mixed', 'talabat_online', 'talabat_cash']),
-    type: field.enum(['all', 'dine_in', 'delivery']),
-    channel: field.enum(['all', 'in_mall', 'outside']),
-    teller: field.string(),
-    waiter: field.string(),
-    till: field.string({ branchScoped: true }),
-    page: field.page(),
-  },
-  ['order'],
-)
+export const ordersFilters = {
+  status: field.enum(['all', 'completed', 'voided']),
+  pay: field.enum(['all', 'cash', 'card', 'digital_wallet', 'mixed', 'talabat_online', 'talabat_cash']),
+  type: field.enum(['all', 'dine_in', 'delivery']),
+  channel: field.enum(['all', 'in_mall', 'outside']),
+  teller: field.string(),
+  waiter: field.string(),
+  till: field.string({ branchScoped: true }),
+  page: field.page(),
+} satisfies ListSpec
+
+const ordersList = listSearch(ordersFilters, ['order'])
 
 /** Links from the tills screens name the till as `till_id` or `shift_id`; both mean the `till` filter. */
 export function validateOrdersSearch(search: Record<string, unknown>) {
@@ -27,25 +26,24 @@ export const ordersRoute = screenRoute({
   path: '/orders',
   titleKey: 'pages.orders',
   title: 'Orders',
-  list: true,
+  filters: ordersFilters,
   validateSearch: validateOrdersSearch,
 })
 
 export const floorRoute = screenRoute({ path: '/floor', titleKey: 'pages.floor', title: 'Floor' })
 
+export const bookingsFilters = {
+  date: field.date(),
+  view: field.enum(['list', 'timeline'], { keepsPage: true }),
+  filter: field.enum(['active', 'all', 'confirmed', 'seated', 'completed', 'no_show', 'cancelled']),
+} satisfies ListSpec
+
 export const bookingsRoute = screenRoute({
   path: '/bookings',
   titleKey: 'pages.bookings',
   title: 'Table bookings',
-  list: true,
-  validateSearch: listSearch(
-    {
-      date: field.date(),
-      view: field.enum(['list', 'timeline'], { keepsPage: true }),
-      filter: field.enum(['active', 'all', 'confirmed', 'seated', 'completed', 'no_show', 'cancelled']),
-    },
-    ['booking'],
-  ),
+  filters: bookingsFilters,
+  extraSearch: ['booking'],
 })
 
 const tillStatus = ['open', 'closed', 'force_closed']
@@ -63,16 +61,17 @@ export const tillsRoute = screenRoute({
   }),
 })
 
+export const customersFilters = {
+  q: field.string(),
+  from: field.enum(['all', 'pos', 'online', 'loyalty', 'booking', 'table_qr', 'aggregator', 'dashboard']),
+  members: field.bool(),
+} satisfies ListSpec
+
 export const customersRoute = screenRoute({
   path: '/customers',
   titleKey: 'pages.customers',
   title: 'Customers',
-  list: true,
-  validateSearch: listSearch({
-    q: field.string(),
-    from: field.enum(['all', 'pos', 'online', 'loyalty', 'booking', 'table_qr', 'aggregator', 'dashboard']),
-    members: field.bool(),
-  }),
+  filters: customersFilters,
 })
 
 export const zerindRoute = screenRoute({ path: '/zerind', titleKey: 'pages.zerind', title: 'Ask Zerind' })

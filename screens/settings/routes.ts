@@ -1,4 +1,4 @@
-import { field, listSearch } from '@/app/routes/list-search'
+import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
 const page = (path: string, key: string, title: string) =>
@@ -15,57 +15,61 @@ export const combosSettingsRoute = page('/settings/combos', 'combosSettings', 'W
 export const staffPoolRoute = page('/settings/staff-pool', 'staffPool', 'Staff drinks allowance')
 export const whatsappRoute = page('/settings/whatsapp', 'whatsapp', 'Messaging number')
 
+export const loyaltyFilters = {
+  tab: field.enum(['program', 'rewards', 'members', 'overview'], { keepsPage: true }),
+} satisfies ListSpec
+
 export const loyaltyRoute = screenRoute({
   path: '/settings/loyalty',
   titleKey: 'pages.loyalty',
   title: 'Loyalty programme',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['program', 'rewards', 'members', 'overview'], { keepsPage: true }),
-  }),
+  filters: loyaltyFilters,
 })
+
+export const paymentMethodsFilters = {
+  tab: field.enum(['methods', 'availability'], { keepsPage: true }),
+  q: field.string(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const paymentMethodsRoute = screenRoute({
   path: '/settings/payment-methods',
   titleKey: 'pages.paymentMethods',
   title: 'Payment methods',
-  list: true,
-  validateSearch: listSearch(
-    {
-      tab: field.enum(['methods', 'availability'], { keepsPage: true }),
-      q: field.string(),
-      page: field.page(),
-    },
-    ['edit'],
-  ),
+  filters: paymentMethodsFilters,
+  extraSearch: ['edit'],
 })
+
+export const kitchenStationsFilters = { q: field.string(), page: field.page() } satisfies ListSpec
 
 export const kitchenStationsRoute = screenRoute({
   path: '/settings/kitchen-stations',
   titleKey: 'pages.kitchenStations',
   title: 'Kitchen stations',
-  list: true,
-  validateSearch: listSearch({ q: field.string(), page: field.page() }),
+  filters: kitchenStationsFilters,
 })
+
+export const kitchenRoutingFilters = {
+  tab: field.enum(['categories', 'items'], { keepsPage: true }),
+  q: field.string(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const kitchenRoutingRoute = screenRoute({
   path: '/settings/kitchen-routing',
   titleKey: 'pages.kitchenRouting',
   title: 'Order routing',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['categories', 'items'], { keepsPage: true }),
-    q: field.string(),
-    page: field.page(),
-  }),
+  filters: kitchenRoutingFilters,
 })
+
+export const integrationsFilters = { q: field.string(), page: field.page() } satisfies ListSpec
 
 export const integrationsRoute = screenRoute({
   path: '/settings/integrations',
   titleKey: 'pages.integrations',
   title: 'Integrations',
-  list: true,
-  validateSearch: listSearch({ q: field.string(), page: field.page() }, ['edit']),
+  filters: integrationsFilters,
+  extraSearch: ['edit'],
 })
 
 export const settingsRoutes = [

@@ -1,4 +1,4 @@
-import { field, listSearch } from '@/app/routes/list-search'
+import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
 export const staffSetupRoute = screenRoute({
@@ -7,34 +7,36 @@ export const staffSetupRoute = screenRoute({
   title: 'Staff set-up',
 })
 
+export const employeesFilters = {
+  status: field.enum(['active', 'suspended', 'terminated', '']),
+  dept: field.string(),
+  q: field.string(),
+  sort: field.sort(),
+  page: field.page(),
+} satisfies ListSpec
+
 export const employeesRoute = screenRoute({
   path: '/staff/employees',
   titleKey: 'pages.employees',
   title: 'Employees',
-  list: true,
-  validateSearch: listSearch({
-    status: field.enum(['active', 'suspended', 'terminated', '']),
-    dept: field.string(),
-    q: field.string(),
-    sort: field.sort(),
-    page: field.page(),
-  }),
+  filters: employeesFilters,
 })
+
+export const attendanceFilters = {
+  from: field.date(),
+  to: field.date(),
+  status: field.enum(['present', 'late', 'half_day', 'absent', 'on_leave', '']),
+  person: field.string(),
+  q: field.string(),
+  sort: field.sort(),
+  page: field.page(),
+} satisfies ListSpec
 
 export const attendanceRoute = screenRoute({
   path: '/staff/attendance',
   titleKey: 'pages.attendance',
   title: 'Attendance',
-  list: true,
-  validateSearch: listSearch({
-    from: field.date(),
-    to: field.date(),
-    status: field.enum(['present', 'late', 'half_day', 'absent', 'on_leave', '']),
-    person: field.string(),
-    q: field.string(),
-    sort: field.sort(),
-    page: field.page(),
-  }),
+  filters: attendanceFilters,
 })
 
 export const shiftsRoute = screenRoute({
@@ -45,70 +47,76 @@ export const shiftsRoute = screenRoute({
 
 export const teamRoute = screenRoute({ path: '/staff/team', titleKey: 'pages.team', title: 'Team' })
 
+export const approvalsFilters = {
+  section: field.enum(['all', 'requests', 'money', 'shifts'], { keepsPage: true }),
+} satisfies ListSpec
+
 export const approvalsRoute = screenRoute({
   path: '/staff/approvals',
   titleKey: 'pages.approvals',
   title: 'Approvals',
-  list: true,
-  validateSearch: listSearch({
-    section: field.enum(['all', 'requests', 'money', 'shifts'], { keepsPage: true }),
-  }),
+  filters: approvalsFilters,
 })
+
+export const scheduleFilters = {
+  week: field.date(),
+  coverage: field.bool({ keepsPage: true }),
+  branch: field.string(),
+} satisfies ListSpec
 
 export const scheduleRoute = screenRoute({
   path: '/staff/schedule',
   titleKey: 'pages.schedule',
   title: 'Schedule',
-  list: true,
-  validateSearch: listSearch({
-    week: field.date(),
-    coverage: field.bool({ keepsPage: true }),
-    branch: field.string(),
-  }),
+  filters: scheduleFilters,
 })
+
+export const requestsFilters = {
+  status: field.enum(['pending', 'approved', 'rejected', 'cancelled', 'all'], { default: 'pending' }),
+  kind: field.enum(['leave', 'late_arrival', 'early_departure', 'excuse', 'mission', 'correction', ''], {
+    default: '',
+  }),
+} satisfies ListSpec
 
 export const requestsRoute = screenRoute({
   path: '/staff/requests',
   titleKey: 'pages.requests',
   title: 'Requests',
-  list: true,
-  validateSearch: listSearch({
-    status: field.enum(['pending', 'approved', 'rejected', 'cancelled', 'all'], { default: 'pending' }),
-    kind: field.enum(['leave', 'late_arrival', 'early_departure', 'excuse', 'mission', 'correction', ''], {
-      default: '',
-    }),
-  }),
+  filters: requestsFilters,
 })
+
+export const payrollFilters = {
+  tab: field.enum(['payslips', 'lines', 'advances', 'expenses', 'history'], { keepsPage: true }),
+  month: field.string(),
+} satisfies ListSpec
 
 export const payrollRoute = screenRoute({
   path: '/staff/payroll',
   titleKey: 'pages.payroll',
   title: 'Payroll',
-  list: true,
-  validateSearch: listSearch({
-    tab: field.enum(['payslips', 'lines', 'advances', 'expenses', 'history'], { keepsPage: true }),
-    month: field.string(),
-  }),
+  filters: payrollFilters,
 })
+
+export const staffReportsFilters = {
+  from: field.date(),
+  to: field.date(),
+  tab: field.enum(['attendance', 'labour', 'payroll', 'advances', ''], { keepsPage: true }),
+} satisfies ListSpec
 
 export const staffReportsRoute = screenRoute({
   path: '/staff/reports',
   titleKey: 'pages.staffReports',
   title: 'Staff reports',
-  list: true,
-  validateSearch: listSearch({
-    from: field.date(),
-    to: field.date(),
-    tab: field.enum(['attendance', 'labour', 'payroll', 'advances', ''], { keepsPage: true }),
-  }),
+  filters: staffReportsFilters,
 })
+
+export const staffRulesFilters = { for: field.string() } satisfies ListSpec
 
 export const staffRulesRoute = screenRoute({
   path: '/staff/rules',
   titleKey: 'pages.staffRules',
   title: 'Staff rules',
-  list: true,
-  validateSearch: listSearch({ for: field.string() }),
+  filters: staffRulesFilters,
 })
 
 export const staffRoutes = [
