@@ -1,5 +1,6 @@
 import { scrub } from '@/app/api/scrub'
 import type { FailureReport } from '@/app/api/failure-reports'
+import type * as SentryBrowser from '@sentry/browser'
 
 // Error reporting for uncaught failures. The address is a build setting (VITE_ERROR_REPORTING_DSN);
 // empty means off: the SDK is not even loaded and nothing is sent. Everything leaves scrubbed.
@@ -17,7 +18,7 @@ export function scrubReport<T extends Reportable>(event: T): T {
   return scrub(event) as T
 }
 
-type Sdk = typeof import('@sentry/browser')
+type Sdk = typeof SentryBrowser
 let sdk: Sdk | null = null
 
 export async function startErrorReporting(dsn: string = import.meta.env.VITE_ERROR_REPORTING_DSN ?? '') {

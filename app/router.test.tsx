@@ -2,7 +2,7 @@ import { screen } from '@testing-library/react'
 import { describe, expect, it } from 'vitest'
 import { remember, rememberKey } from '@/app/routes/list-filters'
 import { sessionStore } from '@/app/storage/guarded-storage'
-import { renderApp } from '@/app/test-utils'
+import { TEST_OWNER, renderApp } from '@/app/test-utils'
 
 describe('route table', () => {
   it('an old address redirects to its new home keeping the named parameters only', async () => {
@@ -14,12 +14,12 @@ describe('route table', () => {
   })
 
   it('opening the orders list without filters brings back the ones left in this tab', async () => {
-    remember(sessionStore, rememberKey(null, null, '/orders'), { status: 'voided' }, null)
+    remember(sessionStore, rememberKey(TEST_OWNER.id, TEST_OWNER.org_id, '/orders'), { status: 'voided' }, null)
     const { router } = await renderApp('/orders')
     await screen.findByRole('heading', { name: 'Orders' })
     expect(router.state.location.search).toMatchObject({ status: 'voided' })
     expect(router.state.location.search).not.toHaveProperty('page')
-    sessionStore.removeItem(rememberKey(null, null, '/orders'))
+    sessionStore.removeItem(rememberKey(TEST_OWNER.id, TEST_OWNER.org_id, '/orders'))
   })
 
   it('orders accept till_id as the till filter', async () => {
