@@ -14,7 +14,12 @@ describe('route table', () => {
   })
 
   it('opening the orders list without filters brings back the ones left in this tab', async () => {
-    remember(sessionStore, rememberKey(TEST_OWNER.id, TEST_OWNER.org_id, '/orders'), { status: 'voided' }, null)
+    remember(
+      sessionStore,
+      rememberKey(TEST_OWNER.id, TEST_OWNER.org_id, '/orders'),
+      { status: 'voided' },
+      null,
+    )
     const { router } = await renderApp('/orders')
     await screen.findByRole('heading', { name: 'Orders' })
     expect(router.state.location.search).toMatchObject({ status: 'voided' })
