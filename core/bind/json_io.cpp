@@ -1,5 +1,6 @@
 #include "bind/json_io.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,7 @@ public:
     bool start_object(std::size_t) { return open(kind::record); }
     bool key(string_t& k) {
         ++stack.back().count;
+        stack.back().keys.push_back(k);
         u32(static_cast<std::uint32_t>(k.size()));
         out.append(k);
         return true;
@@ -67,6 +69,7 @@ private:
         std::size_t start;     // offset of the container's tag
         std::uint32_t count;
         bool is_record;
+        std::vector<std::string> keys;
     };
 
     void tag(kind k) { out.push_back(static_cast<char>(k)); }
@@ -97,15 +100,21 @@ private:
             return false;
         }
         item();
-        stack.push_back({out.size(), 0, k == kind::record});
+        stack.push_back({out.size(), 0, k == kind::record, {}});
         tag(k);
         u32(0);
         return true;
     }
     void close() {
-        last_closed = stack.back();
-        std::memcpy(out.data() + last_closed.start + 1, &last_closed.count, 4);
+        last_closed = std::move(stack.back());
         stack.pop_back();
+        std::memcpy(out.data() + last_closed.start + 1, &last_closed.count, 4);
+        if (last_closed.is_record) {
+            auto keys = last_closed.keys;
+            std::sort(keys.begin(), keys.end());
+            if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+                out[last_closed.start] = static_cast<char>(kind::record_with_repeats);
+        }
     }
     // {"$float": "NaN" | "Infinity" | "-Infinity"} stands for that number.
     void collapse_float() {
@@ -164,7 +173,8 @@ ordered node_to_json(value_ref v) {
             for (auto item : v) a.push_back(node_to_json(item));
             return a;
         }
-        case kind::record: {
+        case kind::record:
+        case kind::record_with_repeats: {
             ordered o = ordered::object();
             for (auto f : v) o[std::string(f.key())] = node_to_json(f);
             return o;

@@ -1,6 +1,7 @@
 #include "bind/reader.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tavro::core::bind {
@@ -106,21 +107,45 @@ std::optional<double> read_optional_number(value_ref v) {
 
 // ---- record_reader -----------------------------------------------------------------------------
 
-record_reader::record_reader(value_ref v, std::string_view type) : v_(v), type_(type) {
+record_reader::record_reader(value_ref v, std::string_view type) : v_(v), type_(type), cursor_(v.begin()) {
     if (v.type() != kind::record) throw refusal_error(messages::not_a_record(type));
 }
 
 value_ref record_reader::find(std::string_view name) const {
-    value_ref found;
-    bool seen = false;
-    for (auto f : v_) {
-        if (f.key() != name) continue;
-        if (seen) throw refusal_error(messages::field_twice(type_, name));
-        found = f;
-        seen = true;
+    if (v_.has_repeated_keys()) {
+        value_ref found;
+        bool seen = false;
+        for (auto f : v_) {
+            if (f.key() != name) continue;
+            if (seen) throw refusal_error(messages::field_twice(type_, name));
+            found = f;
+            seen = true;
+        }
+        return found;
     }
+    // Keys are distinct: search from the cursor to the end, then from the start to the cursor.
+    // Field names are short: a plain loop beats a call to memcmp.
+    const auto same = [&](std::string_view key) {
+        if (key.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (key[i] != name[i]) return false;
+        return true;
+    };
+    const auto end = v_.end();
+    for (auto it = cursor_; it != end; ++it)
+        if (same((*it).key())) {
+            cursor_ = it;
+            ++cursor_;
+            return *it;
+        }
+    for (auto it = v_.begin(); it != cursor_; ++it)
+        if (same((*it).key())) {
+            cursor_ = it;
+            ++cursor_;
+            return *it;
+        }
     // An undefined value is the same as a missing field.
-    return found;
+    return value_ref();
 }
 
 value_ref record_reader::required(std::string_view name) const {
@@ -251,8 +276,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> record_reader::o
     for (auto entry : v) {
         if (entry.type() == kind::absent) continue;  // an undefined entry is no entry
         if (entry.type() != kind::text) wrong(name, "a record of texts");
-        for (const auto& [k, _] : out)
-            if (k == entry.key()) throw refusal_error(messages::structured(type_, "key '" + std::string(k) + "' of field '" + std::string(name) + "' given twice"));
+        if (v.has_repeated_keys())
+            for (const auto& [k, _] : out)
+                if (k == entry.key()) throw refusal_error(messages::structured(type_, "key '" + std::string(k) + "' of field '" + std::string(name) + "' given twice"));
         out.emplace_back(entry.key(), entry.text());
     }
     return out;

@@ -126,6 +126,8 @@ private:
 
     value_ref v_;
     std::string_view type_;
+    // Fields are usually read in the order the caller wrote them: the search starts after the last field found.
+    mutable value_ref::iterator cursor_;
 };
 
 // ---- lists and tagged records ------------------------------------------------------------------

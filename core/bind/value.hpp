@@ -26,6 +26,9 @@ enum class kind : std::uint8_t {
     list = 8,                 // u32 item count, then the items
     record = 9,               // u32 field count, then per field: u32 key length, key bytes, value
     other = 10,               // anything else a caller may hold (a function, a symbol)
+    // A record in which some key appears more than once (only JSON text can say that). Decoded as a record
+    // whose node is marked, so the reader can refuse the repeated field without searching every record for one.
+    record_with_repeats = 11,
 };
 
 struct node {
@@ -36,6 +39,7 @@ struct node {
     std::string_view text;
     double number = 0;
     std::int64_t integer = 0;
+    bool repeats = false;  // a record with a repeated key
 };
 
 // A read-only view of one decoded value. Views stay valid while the tape and the node array they came from live.
@@ -53,20 +57,25 @@ public:
     [[nodiscard]] double number() const { return n_->number; }
     [[nodiscard]] std::int64_t integer() const { return n_->integer; }
     [[nodiscard]] std::uint32_t size() const { return n_->count; }
+    [[nodiscard]] bool has_repeated_keys() const { return n_->repeats; }
 
     // Iterates the items of a list or the field values of a record.
     class iterator {
     public:
         explicit iterator(const node* n) : n_(n) {}
         value_ref operator*() const { return value_ref(n_); }
-        iterator& operator++();
+        iterator& operator++() {
+            n_ += n_->span;
+            return *this;
+        }
         bool operator==(const iterator& o) const { return n_ == o.n_; }
 
     private:
         const node* n_;
     };
-    [[nodiscard]] iterator begin() const;
-    [[nodiscard]] iterator end() const;
+    [[nodiscard]] iterator begin() const { return iterator(n_ + 1); }
+    // A container's subtree follows it; the iterator walks sibling to sibling through `span`.
+    [[nodiscard]] iterator end() const { return iterator(n_ + n_->span); }
 
     // The i-th item of a list (absent past the end).
     [[nodiscard]] value_ref at(std::uint32_t i) const;

@@ -11,6 +11,7 @@
 
 (function () {
   var MAX_DEPTH = 100;
+  var hasOwn = Object.prototype.hasOwnProperty;
   var MIN64 = BigInt('-9223372036854775808');
   var MAX64 = BigInt('9223372036854775807');
 
@@ -64,6 +65,26 @@
     }
     encDV.setUint32(lenAt, p - lenAt - 4, true);
     encPos = p;
+  }
+
+  // Field names repeat on every call: their encoded bytes are kept (a bounded table, since map keys are data).
+  var keyBytes = new Map();
+  function putKey(k) {
+    var b = keyBytes.get(k);
+    if (b === undefined) {
+      var save = encPos;
+      putUtf8(k);
+      b = encU8.slice(save, encPos);
+      if (keyBytes.size >= 4096) keyBytes.clear();
+      keyBytes.set(k, b);
+      return;
+    }
+    var n = b.length;
+    reserve(n);
+    var u8 = encU8;
+    var p = encPos;
+    for (var i = 0; i < n; i++) u8[p + i] = b[i];
+    encPos = p + n;
   }
 
   function put(v, depth) {
@@ -129,16 +150,19 @@
           encDV.setUint32(at + 1, count, true);
           return;
         }
-        var keys = Object.keys(v);
-        count = keys.length;
+        // A record: its own enumerable string keys (for-in spares the key array Object.keys would build).
         reserve(5);
-        encU8[encPos] = 9;
-        encDV.setUint32(encPos + 1, count, true);
+        at = encPos;
+        encU8[at] = 9;
         encPos += 5;
-        for (i = 0; i < count; i++) {
-          putUtf8(keys[i]);
-          put(v[keys[i]], depth + 1);
+        count = 0;
+        for (var key in v) {
+          if (!hasOwn.call(v, key)) continue;
+          putKey(key);
+          put(v[key], depth + 1);
+          count++;
         }
+        encDV.setUint32(at + 1, count, true);
         return;
       default:
         reserve(1);
