@@ -176,20 +176,36 @@
   var decPos = 0;
   var utf8 = typeof TextDecoder !== 'undefined' ? new TextDecoder('utf-8') : null;
 
+  // Short texts (field names above all) repeat from call to call: they are looked up by a hash of their bytes
+  // and checked byte for byte, so a repeated text costs no new string.
+  var textCache = new Map();
+
   function getUtf8(n) {
     var start = decPos;
     var end = start + n;
     decPos = end;
-    if (n <= 64) {
-      var s = '';
-      for (var i = start; i < end; i++) {
-        var c = decU8[i];
-        if (c >= 0x80) return utf8.decode(decU8.subarray(start, end));
-        s += String.fromCharCode(c);
-      }
-      return s;
+    if (n > 32) return utf8.decode(decU8.subarray(start, end));
+    var h = n;
+    for (var i = start; i < end; i++) {
+      var c = decU8[i];
+      if (c >= 0x80) return utf8.decode(decU8.subarray(start, end));
+      h = (Math.imul(h, 31) + c) | 0;
     }
-    return utf8.decode(decU8.subarray(start, end));
+    var cached = textCache.get(h);
+    if (cached !== undefined && cached.length === n) {
+      var same = true;
+      for (var k = 0; k < n; k++) {
+        if (cached.charCodeAt(k) !== decU8[start + k]) {
+          same = false;
+          break;
+        }
+      }
+      if (same) return cached;
+    }
+    var s = String.fromCharCode.apply(null, decU8.subarray(start, end));
+    if (textCache.size >= 8192) textCache.clear();
+    textCache.set(h, s);
+    return s;
   }
 
   function get() {
