@@ -44,7 +44,7 @@ export function useBrowser() {
     baseUrl: () => inject('baseUrl'),
     async open(
       pathAndSearch: string,
-      options: { locale?: string; width?: number; session?: StoredSession | null } = {},
+      options: { locale?: string; width?: number; session?: StoredSession | null; baseUrl?: string } = {},
     ): Promise<Page> {
       const context = await browser.newContext({
         locale: options.locale ?? 'en-GB',
@@ -71,7 +71,7 @@ export function useBrowser() {
       const page = await context.newPage()
       const errors: string[] = []
       page.on('pageerror', (e) => errors.push(String(e)))
-      await page.goto(inject('baseUrl') + pathAndSearch)
+      await page.goto((options.baseUrl ?? inject('baseUrl')) + pathAndSearch)
       return page
     },
   }

@@ -1,8 +1,10 @@
-import { Outlet } from '@tanstack/react-router'
+import { Outlet, useSearch } from '@tanstack/react-router'
 import { useCallback, useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import { usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
+import { useLiveUpdates } from '@/app/live/live-updates'
+import { useFirstRunRedirect } from '@/app/session/first-run'
 import { AppFooter } from './app-footer'
 import { AppHeader } from './app-header'
 import { AppSidebar } from './app-sidebar'
@@ -13,6 +15,9 @@ import { SidebarProvider } from './sidebar-context'
 /** The frame around every signed-in screen: sidebar, header with the scope bar, content, footer. */
 export function AppLayout() {
   useLayoutStart()
+  useFirstRunRedirect()
+  const { branchId } = useSearch({ strict: false }) as { branchId?: string }
+  useLiveUpdates(branchId)
   const { t } = useTranslation()
   const permissionView = usePermissions()
   const [paletteOpen, setPaletteOpen] = useState(false)

@@ -71,3 +71,24 @@ export function DropdownMenuSeparator({ className, ...props }: ComponentProps<ty
     />
   )
 }
+
+export function DropdownMenuCheckboxItem({
+  className,
+  children,
+  ...props
+}: ComponentProps<typeof Menu.CheckboxItem>) {
+  return (
+    <Menu.CheckboxItem
+      data-slot="dropdown-menu-checkbox-item"
+      className={cn(itemClass, 'ps-8', className)}
+      {...props}
+    >
+      <span className="absolute start-2 flex size-4 items-center justify-center">
+        <Menu.ItemIndicator>
+          <CheckIcon />
+        </Menu.ItemIndicator>
+      </span>
+      {children}
+    </Menu.CheckboxItem>
+  )
+}

@@ -1,0 +1,3 @@
+export { DataTable, type DataTableProps } from './DataTable'
+export { type Column, type ColumnMeta, parseSort, formatSort, nextSort, clampPage } from './table-state'
+export { useDebouncedValue } from './use-debounced-value'
