@@ -82,8 +82,11 @@ describe.skipIf(!serviceAvailable())('session journeys against tavro-service', (
     expect(new URL(page.url()).searchParams.get('branchId')).toBeNull()
     const branches = new Set(await Promise.all(sent.map(async (r) => (await r.allHeaders())['x-branch-id'])))
     expect(branches.size).toBe(1)
-    const [branch] = [...branches]
-    expect(branch).toMatch(/\S+/)
+    const own = await page.evaluate(
+      () => JSON.parse(localStorage.getItem('tavro.auth')!).state.user.branch_id,
+    )
+    expect(own).toMatch(/\S+/)
+    expect([...branches]).toEqual([own])
     await page.context().close()
   })
 
