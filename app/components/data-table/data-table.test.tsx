@@ -5,6 +5,7 @@ import { useState } from 'react'
 import { describe, expect, it, vi } from 'vitest'
 import { initI18n } from '@/app/i18n'
 import { DataTable } from './DataTable'
+import { tableBinding } from './table-binding'
 import { clampPage, nextSort, parseSort, type Column } from './table-state'
 
 initI18n('en')
@@ -135,5 +136,20 @@ describe('paging and sorting rules', () => {
     expect(nextSort({ key: 'a', desc: false }, 'a')).toEqual({ key: 'a', desc: true })
     expect(nextSort({ key: 'a', desc: true }, 'a')).toBeNull()
     expect([clampPage(5, 3), clampPage(-1, 3), clampPage(0, 0)]).toEqual([2, 0, 0])
+  })
+})
+
+describe('binding to list filters', () => {
+  it('maps q, sort and the one-based page to the table and writes changes back', () => {
+    const set = vi.fn()
+    const binding = tableBinding({ values: { q: 'lat', sort: '-name', page: 3, status: 'all' }, set })
+    expect(binding).toMatchObject({ search: 'lat', sort: '-name', page: 2 })
+    binding.onPageChange!(0)
+    binding.onSortChange!('')
+    binding.onSearchChange!('mocha')
+    expect(set.mock.calls).toEqual([[{ page: 1 }], [{ sort: undefined }], [{ q: 'mocha' }]])
+    const named = tableBinding({ values: { sq: '', spage: 1 }, set }, { q: 'sq', page: 'spage', sort: null })
+    expect(named).toMatchObject({ search: '', page: 0 })
+    expect('onSortChange' in named).toBe(false)
   })
 })
