@@ -40,15 +40,26 @@ const statusOf = (error: unknown): number | undefined => {
   return typeof s === 'number' ? s : undefined
 }
 
+function isAnswer(value: unknown): value is MyAccessAnswer {
+  const a = value as Partial<MyAccessAnswer> | null
+  return (
+    typeof a === 'object' &&
+    a !== null &&
+    Array.isArray(a.capabilities) &&
+    Array.isArray(a.ask_manager ?? []) &&
+    Array.isArray(a.role_kinds ?? [])
+  )
+}
+
 export function viewFromAnswer(a: MyAccessAnswer): PermissionView {
   return {
     ...SIGNED_OUT_VIEW,
     status: 'ready',
     isPlatformAdmin: a.platform,
     owner: a.owner,
-    roleKinds: a.role_kinds,
+    roleKinds: a.role_kinds ?? [],
     permissions: new Set(a.capabilities),
-    askManager: new Set(a.ask_manager),
+    askManager: new Set(a.ask_manager ?? []),
     everywhere: a.everywhere ? new Set(a.everywhere) : null,
     limits: a.limits ?? {},
   }
@@ -80,8 +91,8 @@ function readStandIn(deps: AccessLoaderDeps, userId: string): MyAccessAnswer | n
   try {
     const text = deps.storage.get(storageKeyFor(userId))
     if (!text) return null
-    const parsed = JSON.parse(text) as MyAccessAnswer
-    return Array.isArray(parsed?.capabilities) ? parsed : null
+    const parsed: unknown = JSON.parse(text)
+    return isAnswer(parsed) ? parsed : null
   } catch {
     return null
   }
@@ -109,6 +120,7 @@ export function createAccessLoader(deps: AccessLoaderDeps): AccessLoader {
     try {
       const answer = await deps.fetchMyAccess()
       if (mine !== generation) return
+      if (!isAnswer(answer)) throw new Error('The permissions answer could not be read.')
       fetchedAt = now()
       try {
         deps.storage.set(storageKeyFor(u.id), JSON.stringify(answer))

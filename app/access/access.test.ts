@@ -124,6 +124,14 @@ describe('permission view', () => {
     expect(h.last().can('orders.void')).toBe(true)
   })
 
+  it('an answer that is not a permissions record counts as a failed read', async () => {
+    const h = harness(() => Promise.resolve('<!doctype html>' as unknown as MyAccessAnswer))
+    h.loader.setUser({ id: 'u1', role: 'teller' })
+    await settle()
+    expect(h.views[h.views.length - 1]!.status).toBe('error')
+    expect(h.store.has(storageKeyFor('u1'))).toBe(false)
+  })
+
   it('an answer stays fresh for 60 seconds', async () => {
     const h = harness(() => Promise.resolve(answer()))
     h.loader.setUser({ id: 'u1', role: 'teller' })

@@ -1,4 +1,5 @@
 import { createRoute, lazyRouteComponent, type RouteComponent } from '@tanstack/react-router'
+import { requireAccess, type PageAccess } from '@/app/access/require-access'
 import { appLayoutRoute } from './app-layout-route'
 import { restoreListFilters } from './list-filters'
 import { listSearch, type ListSpec } from './list-search'
@@ -22,6 +23,8 @@ export type ScreenRouteOptions = {
   validateSearch?: SearchValidator
   /** The screen; a titled "being built" page until the screen exists. */
   component?: RouteComponent
+  /** The capabilities the page needs; people without them see the restricted panel. */
+  requires?: PageAccess
   /** A guard run before the route loads (sign-in required, signed-in users sent on). */
   beforeLoad?: (ctx: { location: { href: string } }) => void
 }
@@ -62,7 +65,9 @@ export function screenRoute(options: ScreenRouteOptions) {
     getParentRoute: () => appLayoutRoute,
     path: options.path,
     ...searchOptions(options),
-    component: options.component ?? placeholderScreen,
+    component: options.requires
+      ? requireAccess(options.component ?? placeholderScreen, options.requires)
+      : (options.component ?? placeholderScreen),
   })
 }
 

@@ -24,6 +24,12 @@ export function publishCurrentUser(user: CurrentUser | null) {
   for (const listener of listeners) listener()
 }
 
+/** Calls `listener` whenever the signed-in user changes; returns the unsubscribe. */
+export function subscribeCurrentUser(listener: () => void): () => void {
+  listeners.add(listener)
+  return () => void listeners.delete(listener)
+}
+
 export function getCurrentUser(): CurrentUser | null {
   return current
 }

@@ -45,6 +45,11 @@ export const usersRoute = screenRoute({
   titleKey: 'pages.users',
   title: 'Users',
   validateSearch: textSearch(['edit', 'branches', 'access']),
+  requires: {
+    any: ['staff.users.read', 'staff.permissions.read'],
+    reasonKey: 'access.restricted.users',
+    reason: 'Only people who can see staff accounts can open this page.',
+  },
 })
 
 export const rolesRoute = screenRoute({
@@ -52,12 +57,22 @@ export const rolesRoute = screenRoute({
   titleKey: 'pages.roles',
   title: 'Roles & Permissions',
   validateSearch: textSearch(['role', 'user']),
+  requires: {
+    any: ['staff.permissions.read', 'staff.roles.manage'],
+    reasonKey: 'access.restricted.roles',
+    reason: 'Only people who can see permissions can open this page.',
+  },
 })
 
 export const reviewRoute = screenRoute({
   path: '/access/review',
   titleKey: 'pages.review',
   title: 'Access review',
+  requires: {
+    any: ['approvals.review'],
+    reasonKey: 'access.restricted.review',
+    reason: 'Only people who review flagged offline acts can open this page.',
+  },
 })
 
 export const adminRoutes = [
