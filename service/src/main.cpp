@@ -43,6 +43,7 @@ serve options (each also read from the environment variable shown; a flag wins):
   --login-limit-email N     failed sign-ins per e-mail per window before 429         [5]
   --login-limit-address N   failed sign-ins per address per window before 429        [20]
   --login-window SECONDS    window of the sign-in limits                            [900]
+  --warehouse-limit N       warehouses one organisation may have                   TAVRO_WAREHOUSE_LIMIT [3]
   --quiet                   do not log each request
 
 seed:
@@ -101,6 +102,7 @@ svc::settings read_settings(const std::vector<std::string>& args) {
   if (auto v = env("TAVRO_TOKEN_SECRET")) s.token_secret = *v;
   if (auto v = env("TAVRO_TOKEN_SECRET_FILE")) s.token_secret_file = *v;
   if (auto v = env("TAVRO_THREADS")) s.threads = static_cast<std::size_t>(parse_number(*v, "TAVRO_THREADS", 1, 64));
+  if (auto v = env("TAVRO_WAREHOUSE_LIMIT")) s.warehouse_limit = parse_number(*v, "TAVRO_WAREHOUSE_LIMIT", 0, 10000);
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& a = args[i];
@@ -121,6 +123,7 @@ svc::settings read_settings(const std::vector<std::string>& args) {
     else if (a == "--login-limit-email") s.login_limit_email = static_cast<int>(parse_number(value(), "--login-limit-email", 1, 1000000));
     else if (a == "--login-limit-address") s.login_limit_address = static_cast<int>(parse_number(value(), "--login-limit-address", 1, 1000000));
     else if (a == "--login-window") s.login_window = std::chrono::seconds(parse_number(value(), "--login-window", 1, 86400));
+    else if (a == "--warehouse-limit") s.warehouse_limit = parse_number(value(), "--warehouse-limit", 0, 10000);
     else if (a == "--quiet") s.log_requests = false;
     else throw cli_error("unknown option " + a);
   }

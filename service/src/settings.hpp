@@ -30,6 +30,7 @@ struct settings {
   int login_limit_address = 20;
   std::chrono::seconds login_window{15 * 60};
   bool log_requests = true;
+  std::int64_t warehouse_limit = 3;                      // warehouses one organisation may have
 
   [[nodiscard]] std::string secret_file() const { return token_secret_file.empty() ? db_path + ".secret" : token_secret_file; }
 };

@@ -320,6 +320,79 @@ TEST_F(blackbox, a_stream_opens_with_its_heartbeat_and_ends_cleanly_at_shutdown)
   own.pid = -1;
 }
 
+// Reads a stream until `want` occurrences of `needle` have arrived (or the wait runs out).
+std::string read_stream_until(int fd, const std::string& needle, int want, std::chrono::seconds wait) {
+  std::string got;
+  char buf[4096];
+  auto until = std::chrono::steady_clock::now() + wait;
+  auto count = [&] {
+    int n = 0;
+    for (auto at = got.find(needle); at != std::string::npos; at = got.find(needle, at + 1)) ++n;
+    return n;
+  };
+  while (count() < want && std::chrono::steady_clock::now() < until) {
+    auto n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+int open_stream(int port, const std::string& token, const std::string& org_id, const std::string& last_event_id = "") {
+  int fd = connect_to(port);
+  std::string req = "GET /api/realtime/stream HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer " +
+                    token + "\r\nX-Org-Id: " + org_id + "\r\n";
+  if (!last_event_id.empty()) req += "Last-Event-ID: " + last_event_id + "\r\n";
+  send_all(fd, req + "\r\n");
+  return fd;
+}
+
+reply send_json(int port, const std::string& method, const std::string& target, const std::string& token,
+                const json& body) {
+  int fd = connect_to(port);
+  auto text = body.dump();
+  send_all(fd, method + " " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " + token +
+                   "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" +
+                   text);
+  auto raw = read_all(fd);
+  ::close(fd);
+  return parse_reply(raw);
+}
+
+TEST_F(blackbox, branch_writes_reach_open_streams_and_a_reconnect_replays_what_was_missed) {
+  service own(dir, fresh_db("branch-events"), {"--heartbeat", "1"});
+  auto login = request(own.port, "POST", "/api/auth/login", "", login_body("owner@demo.test", password));
+  ASSERT_EQ(login.status, 200);
+  auto token = login.parsed()["token"].get<std::string>();
+  auto org = login.parsed()["user"]["org_id"].get<std::string>();
+
+  int fd = open_stream(own.port, token, org);
+  ASSERT_GE(fd, 0);
+  read_stream_until(fd, ": heartbeat", 1, 10s);  // the stream is open before the write
+  auto made = send_json(own.port, "POST", "/api/branches", token,
+                        {{"org_id", org}, {"kind", "branch"}, {"name", "Dokki"}, {"timezone", "Africa/Cairo"}});
+  ASSERT_EQ(made.status, 201) << made.body;
+  auto id = made.parsed()["id"].get<std::string>();
+  auto got = read_stream_until(fd, "event: branch.settings_changed", 1, 10s);
+  ::close(fd);
+  auto frame = got.find("event: branch.settings_changed");
+  ASSERT_NE(frame, std::string::npos) << got;
+  EXPECT_NE(got.find(id, frame), std::string::npos);
+  auto id_at = got.rfind("id: ", frame);
+  ASSERT_NE(id_at, std::string::npos);
+  auto seen = got.substr(id_at + 4, got.find('\n', id_at) - id_at - 4);
+
+  // Two writes while nobody listens, then a reconnect from the last event seen.
+  ASSERT_EQ(send_json(own.port, "PATCH", "/api/branches/" + id, token, {{"name", "Dokki Square"}}).status, 200);
+  ASSERT_EQ(request(own.port, "DELETE", "/api/branches/" + id, token).status, 204);
+  fd = open_stream(own.port, token, org, seen);
+  got = read_stream_until(fd, "event: branch.settings_changed", 2, 10s);
+  ::close(fd);
+  EXPECT_NE(got.find("\"change\":\"updated\""), std::string::npos) << got;
+  EXPECT_NE(got.find("\"change\":\"deleted\""), std::string::npos) << got;
+  EXPECT_EQ(got.find("\"change\":\"created\""), std::string::npos) << "replayed an event the client had seen";
+}
+
 TEST_F(blackbox, sigterm_lets_a_request_in_flight_finish) {
   service own(dir, fresh_db("inflight"));
   int fd = connect_to(own.port);

@@ -163,6 +163,11 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
     std::string body;
     unsigned expect;
   };
+  branches::branch doomed;
+  doomed.id = util::new_id();
+  doomed.org_id = d.org_id;
+  doomed.name = "Doomed";
+  w->data.branches->create(doomed);
   std::vector<sample> samples = {
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
@@ -186,6 +191,15 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/branches", http::method::get, "/api/branches", "", "", 401},
       {"/branches/{id}", http::method::get, "/api/branches/" + d.home_branch_id, teller, "", 200},
       {"/branches/{id}", http::method::get, "/api/branches/" + other.branch.id, owner, "", 404},
+      {"/branches", http::method::post, "/api/branches", owner,
+       R"({"org_id":")" + d.org_id + R"(","kind":"branch","name":"Contract","timezone":"Africa/Cairo","standard_float":5000})", 201},
+      {"/branches", http::method::post, "/api/branches", owner, R"({"name":"No zone","timezone":"Mars/Olympus"})", 422},
+      {"/branches", http::method::post, "/api/branches", teller, R"({"name":"x","timezone":"Africa/Cairo"})", 403},
+      {"/branches/{id}", http::method::patch, "/api/branches/" + d.home_branch_id, owner, R"({"old_bill_hours":4})", 200},
+      {"/branches/{id}", http::method::patch, "/api/branches/" + d.home_branch_id, owner, R"({"tax_rate":14})", 422},
+      {"/branches/{id}", http::method::patch, "/api/branches/" + other.branch.id, owner, R"({"name":"x"})", 404},
+      {"/branches/{id}", http::method::del, "/api/branches/" + doomed.id, owner, "", 204},
+      {"/branches/{id}", http::method::del, "/api/branches/missing", owner, "", 404},
       {"/timezones", http::method::get, "/api/timezones", teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
@@ -201,6 +215,11 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
     ASSERT_TRUE(op["responses"].contains(code)) << label << ": status " << code << " is not in the contract";
     auto resp = op["responses"][code];
     if (resp.contains("$ref")) resp = v.resolve(resp["$ref"]);
+    if (r.status == 204) {
+      EXPECT_TRUE(r.body.empty()) << label;
+      EXPECT_FALSE(resp.contains("content")) << label;
+      continue;
+    }
     if (r.stream) {
       EXPECT_TRUE(resp["content"].contains("text/event-stream")) << label;
       r.stream->detach();

@@ -49,7 +49,7 @@ class sqlite_store final : public store {
 
   std::optional<branch> find(const std::string& id) override {
     auto c = pool_.acquire();
-    auto s = c->prepare(std::string("SELECT ") + columns + " FROM branches WHERE id = ?");
+    auto s = c->prepare(std::string("SELECT ") + columns + " FROM branches WHERE id = ? AND deleted_at IS NULL");
     s.bind_all(id);
     if (!s.step()) return std::nullopt;
     return read_row(s);
@@ -58,7 +58,7 @@ class sqlite_store final : public store {
   std::vector<branch> list(const list_query& q) override {
     auto c = pool_.acquire();
     auto s = c->prepare(std::string("SELECT ") + columns +
-                        " FROM branches WHERE org_id = ?1 AND (?2 OR kind = 'branch') AND (?3 IS NULL OR id = ?3)"
+                        " FROM branches WHERE org_id = ?1 AND deleted_at IS NULL AND (?2 OR kind = 'branch') AND (?3 IS NULL OR id = ?3)"
                         " ORDER BY kind = 'warehouse', name COLLATE NOCASE, id");
     s.bind_all(q.org_id, q.include_warehouses, q.only_id);
     std::vector<branch> out;
@@ -66,18 +66,75 @@ class sqlite_store final : public store {
     return out;
   }
 
-  void create(const branch& b) override {
+  void create(const branch& b, const std::optional<std::string>& create_key) override {
     auto c = pool_.acquire();
     c->prepare(
          "INSERT INTO branches (id, org_id, kind, name, name_ar, address, phone, timezone, is_active, printer_brand,"
          " printer_ip, printer_port, latitude, longitude, geo_radius_meters, tax_rate, tax_inclusive,"
-         " service_charge_rate, service_charge_taxable, old_bill_hours, standard_float)"
-         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+         " service_charge_rate, service_charge_taxable, old_bill_hours, standard_float, create_key)"
+         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bind_all(b.id, b.org_id, b.kind, b.name, b.name_ar, b.address, b.phone, b.timezone, b.is_active,
                   b.printer_brand, b.printer_ip, b.printer_port, b.latitude, b.longitude, b.geo_radius_meters,
                   b.tax_rate, b.tax_inclusive, b.service_charge_rate, b.service_charge_taxable, b.old_bill_hours,
-                  b.standard_float)
+                  b.standard_float, create_key)
         .run();
+  }
+
+  std::optional<branch> find_by_create_key(const std::string& org_id, const std::string& create_key) override {
+    auto c = pool_.acquire();
+    auto s = c->prepare(std::string("SELECT ") + columns + " FROM branches WHERE org_id = ? AND create_key = ?");
+    s.bind_all(org_id, create_key);
+    if (!s.step()) return std::nullopt;
+    return read_row(s);
+  }
+
+  bool update(const branch& b) override {
+    auto c = pool_.acquire();
+    c->prepare(
+         "UPDATE branches SET kind = ?, name = ?, name_ar = ?, address = ?, phone = ?, timezone = ?, is_active = ?,"
+         " printer_brand = ?, printer_ip = ?, printer_port = ?, latitude = ?, longitude = ?, geo_radius_meters = ?,"
+         " tax_rate = ?, tax_inclusive = ?, service_charge_rate = ?, service_charge_taxable = ?, old_bill_hours = ?,"
+         " standard_float = ?, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')"
+         " WHERE id = ? AND deleted_at IS NULL")
+        .bind_all(b.kind, b.name, b.name_ar, b.address, b.phone, b.timezone, b.is_active, b.printer_brand,
+                  b.printer_ip, b.printer_port, b.latitude, b.longitude, b.geo_radius_meters, b.tax_rate,
+                  b.tax_inclusive, b.service_charge_rate, b.service_charge_taxable, b.old_bill_hours,
+                  b.standard_float, b.id)
+        .run();
+    return c->changes() > 0;
+  }
+
+  bool remove(const std::string& id) override {
+    auto c = pool_.acquire();
+    c->prepare(
+         "UPDATE branches SET deleted_at = strftime('%Y-%m-%dT%H:%M:%fZ','now'), is_active = 0,"
+         " updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ? AND deleted_at IS NULL")
+        .bind_all(id)
+        .run();
+    return c->changes() > 0;
+  }
+
+  selling_activity activity(const std::string& id) override {
+    auto c = pool_.acquire();
+    auto s = c->prepare(
+        "SELECT (SELECT COUNT(*) FROM tills WHERE branch_id = ?1 AND status = 'open'),"
+        " (SELECT COUNT(*) FROM orders WHERE branch_id = ?1 AND status IN ('open', 'billed')),"
+        " (SELECT COUNT(*) FROM devices WHERE branch_id = ?1 AND paired_at IS NOT NULL AND revoked_at IS NULL)");
+    s.bind_all(id);
+    selling_activity a;
+    if (s.step()) {
+      a.open_tills = s.int64(0);
+      a.open_orders = s.int64(1);
+      a.paired_devices = s.int64(2);
+    }
+    return a;
+  }
+
+  std::int64_t count_warehouses(const std::string& org_id) override {
+    auto c = pool_.acquire();
+    auto s = c->prepare("SELECT COUNT(*) FROM branches WHERE org_id = ? AND kind = 'warehouse' AND deleted_at IS NULL");
+    s.bind_all(org_id);
+    return s.step() ? s.int64(0) : 0;
   }
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
-// Branches and warehouses of an organisation: records and the store interface.
+// Branches and warehouses of an organisation: records and the store interface. Removed places stay as rows (past
+// orders name them) but no read here returns them.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,15 @@ struct branch {
   std::string updated_at;
 };
 
+// What keeps a branch selling; a branch with any of these cannot become a warehouse.
+struct selling_activity {
+  std::int64_t open_tills = 0;
+  std::int64_t open_orders = 0;  // open orders and open bills
+  std::int64_t paired_devices = 0;
+
+  [[nodiscard]] bool any() const { return open_tills > 0 || open_orders > 0 || paired_devices > 0; }
+};
+
 struct list_query {
   std::string org_id;
   bool include_warehouses = false;
@@ -50,7 +60,17 @@ class store {
   virtual ~store() = default;
   [[nodiscard]] virtual std::optional<branch> find(const std::string& id) = 0;
   [[nodiscard]] virtual std::vector<branch> list(const list_query& q) = 0;
-  virtual void create(const branch& b) = 0;
+  // Inserts; `create_key` is the caller's idempotency key (none: every call makes a new row).
+  virtual void create(const branch& b, const std::optional<std::string>& create_key = std::nullopt) = 0;
+  // The branch an earlier create of this organisation made under the key, even if since removed.
+  [[nodiscard]] virtual std::optional<branch> find_by_create_key(const std::string& org_id,
+                                                                 const std::string& create_key) = 0;
+  // Writes every field but id, org_id and created_at; false when there is no such live branch.
+  [[nodiscard]] virtual bool update(const branch& b) = 0;
+  // Removes from every list while keeping the row, so past orders still name it; false when already gone.
+  [[nodiscard]] virtual bool remove(const std::string& id) = 0;
+  [[nodiscard]] virtual selling_activity activity(const std::string& id) = 0;
+  [[nodiscard]] virtual std::int64_t count_warehouses(const std::string& org_id) = 0;
 };
 
 [[nodiscard]] std::unique_ptr<store> make_sqlite_store(db::pool& pool);

@@ -45,4 +45,13 @@ const std::vector<std::string>& zone_names() {
   return names;
 }
 
+bool is_known(const std::string& name) {
+#ifdef TAVRO_SERVICE_CORE_TZ
+  return tavro::core::is_known_zone(name);
+#else
+  const auto& names = zone_names();
+  return std::binary_search(names.begin(), names.end(), name);
+#endif
+}
+
 }  // namespace tavro::service::timezones
