@@ -1,12 +1,6 @@
 import { field, type ListSpec, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
-
-export const branchesRoute = screenRoute({
-  path: '/branches',
-  titleKey: 'pages.branches',
-  title: 'Branches',
-  validateSearch: textSearch(['edit']),
-})
+import { branchesRoute } from '@/screens/branches/branches/route'
 
 export const branchSetupRoute = screenRoute({
   path: '/branch-setup',

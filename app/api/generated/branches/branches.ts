@@ -13,16 +13,20 @@
  * OpenAPI spec version: 0.1.0
  */
 import {
+  useMutation,
   useQuery
 } from '@tanstack/react-query';
 import type {
   DataTag,
   DefinedInitialDataOptions,
   DefinedUseQueryResult,
+  MutationFunction,
   QueryClient,
   QueryFunction,
   QueryKey,
   UndefinedInitialDataOptions,
+  UseMutationOptions,
+  UseMutationResult,
   UseQueryOptions,
   UseQueryResult
 } from '@tanstack/react-query';
@@ -30,6 +34,9 @@ import type {
 import type {
   BadRequestResponse,
   Branch,
+  BranchCreate,
+  BranchUpdate,
+  ConflictResponse,
   ForbiddenResponse,
   ListBranchesParams,
   NotFoundResponse,
@@ -38,7 +45,7 @@ import type {
 } from '../model';
 
 import { apiRequest } from '../../client';
-import type { ErrorType } from '../../client';
+import type { ErrorType , BodyType } from '../../client';
 
 
 type SecondParameter<T extends (...args: never) => unknown> = Parameters<T>[1];
@@ -172,6 +179,81 @@ export function useListBranches<TData = Awaited<ReturnType<typeof listBranches>>
 
 
 /**
+ * Needs `branches.create` in the organisation `org_id` (else the scope's). The old-bill hours and the drawer
+ * float travel in the same request. A retry that repeats the `Idempotency-Key` of a create that succeeded
+ * answers that branch with 200 instead of making another. 409 `WAREHOUSE_LIMIT` when the organisation already
+ * has as many warehouses as its limit allows. Publishes `branch.settings_changed`.
+ * @summary Create a branch or warehouse
+ */
+export const createBranch = (
+    branchCreate: BodyType<BranchCreate>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Branch>(
+      {url: `/branches`, method: 'POST',
+      headers: {'Content-Type': 'application/json', },
+      data: branchCreate, signal
+    },
+      options);
+    }
+
+
+
+
+export const getCreateBranchMutationKey = () => ['createBranch'] as const;
+
+export const getCreateBranchMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof createBranch>>, TError,CreateBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof createBranch>>, TError,CreateBranchMutationVariables, TContext> => {
+
+const mutationKey = getCreateBranchMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof createBranch>>, CreateBranchMutationVariables> = (props) => {
+          const {data} = props ?? {};
+
+          return  createBranch(data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type CreateBranchMutationResult = NonNullable<Awaited<ReturnType<typeof createBranch>>>
+    export type CreateBranchMutationBody = BodyType<BranchCreate>
+    export type CreateBranchMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | ConflictResponse | UnprocessableResponse>
+    export type CreateBranchMutationVariables = {data: BodyType<BranchCreate>}
+
+    /**
+ * Needs `branches.create` in the organisation `org_id` (else the scope's). The old-bill hours and the drawer
+ * float travel in the same request. A retry that repeats the `Idempotency-Key` of a create that succeeded
+ * answers that branch with 200 instead of making another. 409 `WAREHOUSE_LIMIT` when the organisation already
+ * has as many warehouses as its limit allows. Publishes `branch.settings_changed`.
+ * @summary Create a branch or warehouse
+ */
+export const useCreateBranch = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof createBranch>>, TError,CreateBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof createBranch>>,
+        TError,
+        CreateBranchMutationVariables,
+        TContext
+      > => {
+      return useMutation(getCreateBranchMutationOptions(options), queryClient);
+    }
+    /**
  * @summary One branch or warehouse
  */
 export const getBranch = (
@@ -263,3 +345,148 @@ export function useGetBranch<TData = Awaited<ReturnType<typeof getBranch>>, TErr
 
 
 
+/**
+ * Needs `branches.edit`. Only the fields sent change; null clears a nullable field. A change of `kind` to
+ * `warehouse` is refused with 409 `BRANCH_STILL_SELLING` while the branch has open tills, open orders or bills,
+ * or paired devices, and with 409 `WAREHOUSE_LIMIT` when the organisation has no warehouse left in its limit.
+ * Publishes `branch.settings_changed`.
+ * @summary Change a branch or warehouse
+ */
+export const updateBranch = (
+    id: string,
+    branchUpdate: BodyType<BranchUpdate>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Branch>(
+      {url: `/branches/${id}`, method: 'PATCH',
+      headers: {'Content-Type': 'application/json', },
+      data: branchUpdate, signal
+    },
+      options);
+    }
+
+
+
+
+export const getUpdateBranchMutationKey = () => ['updateBranch'] as const;
+
+export const getUpdateBranchMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof updateBranch>>, TError,UpdateBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof updateBranch>>, TError,UpdateBranchMutationVariables, TContext> => {
+
+const mutationKey = getUpdateBranchMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof updateBranch>>, UpdateBranchMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  updateBranch(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type UpdateBranchMutationResult = NonNullable<Awaited<ReturnType<typeof updateBranch>>>
+    export type UpdateBranchMutationBody = BodyType<BranchUpdate>
+    export type UpdateBranchMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type UpdateBranchMutationVariables = {id: string;data: BodyType<BranchUpdate>}
+
+    /**
+ * Needs `branches.edit`. Only the fields sent change; null clears a nullable field. A change of `kind` to
+ * `warehouse` is refused with 409 `BRANCH_STILL_SELLING` while the branch has open tills, open orders or bills,
+ * or paired devices, and with 409 `WAREHOUSE_LIMIT` when the organisation has no warehouse left in its limit.
+ * Publishes `branch.settings_changed`.
+ * @summary Change a branch or warehouse
+ */
+export const useUpdateBranch = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof updateBranch>>, TError,UpdateBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof updateBranch>>,
+        TError,
+        UpdateBranchMutationVariables,
+        TContext
+      > => {
+      return useMutation(getUpdateBranchMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `branches.delete`. The place leaves every list and lookup; its past orders keep naming it, so reports
+ * over them are unchanged. Publishes `branch.settings_changed`.
+ * @summary Remove a branch or warehouse
+ */
+export const deleteBranch = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<void>(
+      {url: `/branches/${id}`, method: 'DELETE', signal
+    },
+      options);
+    }
+
+
+
+
+export const getDeleteBranchMutationKey = () => ['deleteBranch'] as const;
+
+export const getDeleteBranchMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof deleteBranch>>, TError,DeleteBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof deleteBranch>>, TError,DeleteBranchMutationVariables, TContext> => {
+
+const mutationKey = getDeleteBranchMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof deleteBranch>>, DeleteBranchMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  deleteBranch(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type DeleteBranchMutationResult = NonNullable<Awaited<ReturnType<typeof deleteBranch>>>
+
+    export type DeleteBranchMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+    export type DeleteBranchMutationVariables = {id: string}
+
+    /**
+ * Needs `branches.delete`. The place leaves every list and lookup; its past orders keep naming it, so reports
+ * over them are unchanged. Publishes `branch.settings_changed`.
+ * @summary Remove a branch or warehouse
+ */
+export const useDeleteBranch = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof deleteBranch>>, TError,DeleteBranchMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof deleteBranch>>,
+        TError,
+        DeleteBranchMutationVariables,
+        TContext
+      > => {
+      return useMutation(getDeleteBranchMutationOptions(options), queryClient);
+    }

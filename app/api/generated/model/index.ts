@@ -15,8 +15,13 @@
 
 export * from './badRequestResponse';
 export * from './branch';
+export * from './branchCreate';
 export * from './branchKind';
 export * from './branchPrinterBrand';
+export * from './branchUpdate';
+export * from './branchUpdateKind';
+export * from './branchUpdatePrinterBrand';
+export * from './conflictResponse';
 export * from './error';
 export * from './errorVars';
 export * from './forbiddenResponse';

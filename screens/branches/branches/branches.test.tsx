@@ -1,0 +1,111 @@
+import { screen, waitFor, within } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { describe, expect, it } from 'vitest'
+import { renderApp, TEST_OWNER } from '@/app/test-utils'
+import type { BranchRecord } from './branch-form'
+
+const base = {
+  org_id: TEST_OWNER.org_id!,
+  address: null,
+  phone: null,
+  timezone: 'Africa/Cairo',
+  printer_brand: null,
+  printer_ip: null,
+  printer_port: null,
+  latitude: null,
+  longitude: null,
+  geo_radius_meters: 200,
+  tax_rate: null,
+  tax_inclusive: null,
+  service_charge_rate: null,
+  service_charge_taxable: null,
+  old_bill_hours: 3,
+  standard_float: null,
+} as const
+
+const zamalek: BranchRecord = {
+  ...base,
+  id: 'b1',
+  kind: 'branch',
+  name: 'Zamalek',
+  address: '26 July St',
+  phone: '0227350000',
+  is_active: true,
+  printer_brand: 'epson',
+  printer_ip: '192.168.1.100',
+  printer_port: 9100,
+}
+const maadi: BranchRecord = { ...base, id: 'b2', kind: 'branch', name: 'Maadi', is_active: false }
+const store: BranchRecord = { ...base, id: 'w1', kind: 'warehouse', name: 'Obour Store', is_active: true }
+
+describe('branches screen', { timeout: 30_000 }, () => {
+  it('shows the figures and the table, and searches by name', async () => {
+    await renderApp('/branches', {
+      routes: { 'GET /branches': { status: 200, data: [zamalek, maadi, store] } },
+    })
+    const table = await screen.findByRole('table', { name: 'Branches and warehouses' })
+    expect(within(table).getByText('Zamalek')).toBeInTheDocument()
+    expect(within(table).getByText('192.168.1.100:9100')).toBeInTheDocument()
+    expect(within(table).getAllByText('No printer')).toHaveLength(2)
+    expect(within(table).getByText('Warehouse')).toBeInTheDocument()
+    const figure = (label: string) =>
+      screen.getByText(label, { selector: 'dt' }).nextElementSibling?.textContent
+    expect([figure('Total'), figure('Active'), figure('Warehouses'), figure('Inactive')]).toEqual([
+      '3',
+      '2',
+      '1',
+      '1',
+    ])
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Search branches' }), 'obour')
+    await waitFor(() => expect(within(table).queryByText('Zamalek')).not.toBeInTheDocument())
+    expect(within(table).getByText('Obour Store')).toBeInTheDocument()
+  })
+
+  it('creates a branch in one request and keeps the dialog open on a refusal', async () => {
+    let answer: { status: number; data: unknown } = {
+      status: 409,
+      data: { code: 'WAREHOUSE_LIMIT', error: 'Conflict: limit' },
+    }
+    const { requests, router } = await renderApp('/branches?edit=new', {
+      routes: { 'GET /branches': { status: 200, data: [zamalek] }, 'POST /branches': () => answer },
+    })
+    const dialog = await screen.findByRole('dialog')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    expect(within(dialog).getByText('This field is required')).toBeInTheDocument()
+    await userEvent.type(within(dialog).getByLabelText('Name'), 'Dokki')
+    await userEvent.type(within(dialog).getByLabelText('Standard float (EGP)'), '12.34')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.filter((r) => r.method === 'POST')).toHaveLength(1))
+    expect(screen.getByRole('dialog')).toBeInTheDocument()
+    expect(within(dialog).getByLabelText('Name')).toHaveValue('Dokki')
+
+    answer = { status: 201, data: { ...zamalek, id: 'b9', name: 'Dokki' } }
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(router.state.location.search).not.toHaveProperty('edit'))
+    const posts = requests.filter((r) => r.method === 'POST' && r.url === '/branches')
+    expect(posts).toHaveLength(2)
+    const body = JSON.parse(String(posts[1]!.data))
+    expect(body).toMatchObject({
+      org_id: TEST_OWNER.org_id,
+      kind: 'branch',
+      name: 'Dokki',
+      old_bill_hours: 3,
+      standard_float: 1234,
+    })
+    // Both attempts are one create to the service.
+    expect(posts[0]!.headers['Idempotency-Key']).toBeTruthy()
+    expect(posts[1]!.headers['Idempotency-Key']).toBe(posts[0]!.headers['Idempotency-Key'])
+    expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(0)
+  })
+
+  it('hides the selling sections for a warehouse and explains a kind change', async () => {
+    await renderApp('/branches?edit=b1', { routes: { 'GET /branches': { status: 200, data: [zamalek] } } })
+    const dialog = await screen.findByRole('dialog')
+    expect(within(dialog).getByLabelText('Printer model')).toBeInTheDocument()
+    expect(within(dialog).queryByText('This branch taxes differently')).not.toBeInTheDocument()
+    await userEvent.click(within(dialog).getByRole('radio', { name: /Warehouse/ }))
+    expect(within(dialog).queryByLabelText('Printer model')).not.toBeInTheDocument()
+    expect(within(dialog).queryByLabelText('Standard float (EGP)')).not.toBeInTheDocument()
+    expect(within(dialog).getByText(/It must have no open tills/)).toBeInTheDocument()
+  })
+})

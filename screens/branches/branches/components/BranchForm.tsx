@@ -1,0 +1,117 @@
+import { useState, type FormEvent } from 'react'
+import { useTranslation } from 'react-i18next'
+import { getErrorMessage } from '@/app/api/errors'
+import { notify } from '@/app/components/notify'
+import { useCurrentUser } from '@/app/session/current-user'
+import { Button } from '@/app/ui/button'
+import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
+import { validateBranch, type BranchErrors } from '../branch-validation'
+import { useBranchMutations } from '../queries'
+import { BranchKindField } from './BranchKindField'
+import { CheckField, FormField } from './FormField'
+import { LocationFields } from './LocationFields'
+import { PrinterFields } from './PrinterFields'
+import { SellingFields } from './SellingFields'
+import { TaxOverrideFields } from './TaxOverrideFields'
+
+export type BranchFormProps = {
+  initial: BranchFormValues
+  /** The stored record when editing. */
+  original?: BranchRecord
+  orgId: string
+  onDone: () => void
+}
+
+export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps) {
+  const { t } = useTranslation()
+  const user = useCurrentUser()
+  // One key for every attempt of this create, so a retry after a lost answer cannot make a second branch.
+  const [createKey] = useState(() => crypto.randomUUID())
+  const { create, update } = useBranchMutations(createKey)
+  const [values, setValues] = useState(initial)
+  const [errors, setErrors] = useState<BranchErrors>({})
+  const saving = create.isPending || update.isPending
+  const selling = values.kind === 'branch'
+
+  function handleChange(patch: Partial<BranchFormValues>) {
+    setValues((v) => ({ ...v, ...patch }))
+  }
+
+  async function handleSubmit(event: FormEvent) {
+    event.preventDefault()
+    const found = validateBranch(values)
+    setErrors(found)
+    if (Object.keys(found).length > 0) return
+    try {
+      if (original) {
+        await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
+        notify.success(t('branches.updated'))
+      } else {
+        await create.mutateAsync({ data: createBody(values, orgId) })
+        notify.success(t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created'))
+      }
+      onDone()
+    } catch (error) {
+      // The dialog stays open with what was typed.
+      notify.error(getErrorMessage(error))
+    }
+  }
+
+  return (
+    <form noValidate onSubmit={(e) => void handleSubmit(e)} className="flex flex-col gap-4">
+      <BranchKindField
+        value={values.kind}
+        original={original?.kind}
+        onChange={(kind) => handleChange({ kind })}
+      />
+      <FormField
+        label={t('branches.dialog.name')}
+        value={values.name}
+        error={errors.name}
+        autoFocus
+        onValueChange={(name) => handleChange({ name })}
+      />
+      <div className="grid gap-3 sm:grid-cols-2">
+        <FormField
+          label={t('branches.dialog.address')}
+          value={values.address}
+          onValueChange={(address) => handleChange({ address })}
+        />
+        <FormField
+          label={t('branches.dialog.phone')}
+          type="tel"
+          ltr
+          value={values.phone}
+          onValueChange={(phone) => handleChange({ phone })}
+        />
+      </div>
+      <FormField
+        label={t('branches.dialog.timezone')}
+        ltr
+        value={values.timezone}
+        error={errors.timezone}
+        onValueChange={(timezone) => handleChange({ timezone })}
+      />
+      <CheckField
+        label={t('branches.dialog.active')}
+        hint={t('branches.dialog.activeHint')}
+        checked={values.is_active}
+        onCheckedChange={(is_active) => handleChange({ is_active })}
+      />
+      <LocationFields values={values} errors={errors} onChange={handleChange} />
+      {selling ? <SellingFields values={values} errors={errors} onChange={handleChange} /> : null}
+      {selling ? <PrinterFields values={values} errors={errors} onChange={handleChange} /> : null}
+      {selling && user?.role === 'super_admin' ? (
+        <TaxOverrideFields values={values} errors={errors} onChange={handleChange} />
+      ) : null}
+      <div className="flex justify-end gap-2 border-t border-border pt-4">
+        <Button type="button" variant="outline" onClick={onDone}>
+          {t('branches.dialog.cancel')}
+        </Button>
+        <Button type="submit" disabled={saving} aria-busy={saving}>
+          {saving ? t('branches.dialog.saving') : t('branches.dialog.save')}
+        </Button>
+      </div>
+    </form>
+  )
+}

@@ -1,0 +1,11 @@
+import { useTranslation } from 'react-i18next'
+import { ExportButton } from '@/app/components/ExportButton'
+import type { BranchRecord } from '../branch-form'
+import { branchesWorkbook } from '../branches-export'
+
+export type BranchesExportProps = { rows: readonly BranchRecord[] }
+
+export function BranchesExport({ rows }: BranchesExportProps) {
+  const { t } = useTranslation()
+  return <ExportButton disabled={rows.length === 0} source={() => branchesWorkbook(rows, t)} />
+}
