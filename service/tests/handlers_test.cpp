@@ -230,7 +230,7 @@ TEST_F(handlers, unknown_routes_and_methods_answer_json) {
   EXPECT_EQ(body_of(r)["code"], "NOT_FOUND");
   r = w->call(method::del, "/api/branches", owner);
   EXPECT_EQ(r.status, 405u);
-  EXPECT_EQ(r.headers.get("Allow"), std::optional<std::string>("GET"));
+  EXPECT_EQ(r.headers.get("Allow"), std::optional<std::string>("GET, POST"));
   EXPECT_EQ(w->get("/elsewhere").status, 404u);  // no web build configured
 }
 
