@@ -92,6 +92,7 @@ void add_org_routes(http::router& r);
 void add_branch_routes(http::router& r);
 void add_realtime_routes(http::router& r);
 void add_timezone_routes(http::router& r);
+void add_authz_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);

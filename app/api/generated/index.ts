@@ -1,4 +1,5 @@
 export * from './auth/auth';
+export * from './authz/authz';
 export * from './branches/branches';
 export * from './orgs/orgs';
 export * from './realtime/realtime';

@@ -1,37 +1,11 @@
 #include "auth/access.hpp"
 
-#include <array>
+#include "auth/catalogue.hpp"
+#include "auth/effective.hpp"
 
 namespace tavro::service::auth {
 
 namespace {
-
-// Role letters: O owner (org_admin), M branch_manager, T teller, W waiter, K kitchen.
-struct default_grant {
-  std::string_view capability;
-  std::string_view roles;
-};
-
-constexpr std::array<default_grant, 9> grants{{
-    {"branches.read", "OMTW"},
-    {"branches.create", "O"},
-    {"branches.edit", "O"},
-    {"branches.delete", "O"},
-    {"org.settings.read", "O"},
-    {"org.settings.edit", "O"},
-    {"staff.users.read", "OM"},
-    {"staff.users.create", "OM"},
-    {"staff.users.edit", "OM"},
-}};
-
-char role_letter(std::string_view role) {
-  if (role == "org_admin") return 'O';
-  if (role == "branch_manager") return 'M';
-  if (role == "teller") return 'T';
-  if (role == "waiter") return 'W';
-  if (role == "kitchen") return 'K';
-  return '?';
-}
 
 class role_authorizer final : public authorizer {
  public:
@@ -50,20 +24,32 @@ class role_authorizer final : public authorizer {
     if (who.platform()) return true;
     // Nothing is held outside one's own organisation, whatever the role.
     if (where.org_id && (!who.org_id || *who.org_id != *where.org_id)) return false;
-    if (where.branch_id && who.branch_bound() && (!who.branch_id || *who.branch_id != *where.branch_id)) return false;
-    if (who.owner()) return true;
-    return role_default_holds(who.role, capability);
+    return effective_holds(builtin_catalogue(), inputs_from_base_role(who), capability, where.branch_id);
   }
 };
 
 }  // namespace
 
+person_inputs inputs_from_base_role(const principal& who) {
+  person_inputs in;
+  in.platform = who.platform();
+  in.owner = who.owner();
+  if (who.branch_bound() && is_role_kind(who.role)) {
+    role_holding base;
+    base.role_name = who.role;
+    base.kind = who.role;
+    // Branch roles work at their home branch only; without one they hold nothing at any branch.
+    base.all_branches = false;
+    if (who.branch_id) base.branch_ids.push_back(*who.branch_id);
+    in.roles.push_back(std::move(base));
+  }
+  return in;
+}
+
 bool role_default_holds(std::string_view role, std::string_view capability) {
   if (role == "super_admin" || role == "org_admin") return true;
-  char letter = role_letter(role);
-  for (const auto& g : grants)
-    if (g.capability == capability) return g.roles.find(letter) != std::string_view::npos;
-  return false;
+  const auto* c = builtin_catalogue().find(capability);
+  return c && (c->default_for(role) || c->core_for(role));
 }
 
 std::unique_ptr<authorizer> make_role_authorizer() { return std::make_unique<role_authorizer>(); }

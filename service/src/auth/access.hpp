@@ -44,6 +44,11 @@ class authorizer {
 // their organisation; the branch roles their home branch and the capabilities their role holds by default.
 [[nodiscard]] std::unique_ptr<authorizer> make_role_authorizer();
 
+struct person_inputs;
+// The effective-capability inputs of a caller from their base role alone: owners and platform administrators hold
+// everything, a branch role holds its kind's catalogue defaults at its home branch.
+[[nodiscard]] person_inputs inputs_from_base_role(const principal& who);
+
 // The capabilities a base role holds by default (used by the default authorizer; exposed for tests).
 [[nodiscard]] bool role_default_holds(std::string_view role, std::string_view capability);
 
