@@ -201,6 +201,10 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/branches/{id}", http::method::del, "/api/branches/" + doomed.id, owner, "", 204},
       {"/branches/{id}", http::method::del, "/api/branches/missing", owner, "", 404},
       {"/timezones", http::method::get, "/api/timezones", teller, "", 200},
+      {"/authz/me", http::method::get, "/api/authz/me", teller, "", 200},
+      {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + d.home_branch_id, owner, "", 200},
+      {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + other.branch.id, owner, "", 404},
+      {"/authz/me", http::method::get, "/api/authz/me", "", "", 401},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
   };
