@@ -30,6 +30,10 @@ class validator {
 
   void check(const json& schema, const json& value, const std::string& at, std::vector<std::string>& errors) const {
     if (schema.contains("$ref")) return check(resolve(schema["$ref"]), value, at, errors);
+    if (schema.contains("allOf")) {
+      if (value.is_null() && schema.value("nullable", false)) return;
+      for (const auto& part : schema["allOf"]) check(part, value, at, errors);
+    }
     if (value.is_null()) {
       bool enum_null = schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(), nullptr) != schema["enum"].end();
       if (!schema.value("nullable", false) && !enum_null && schema.contains("type"))
@@ -119,8 +123,15 @@ struct contract_test : ::testing::Test {
 
 TEST_F(contract_test, every_operation_in_the_contract_is_served_and_every_route_is_in_the_contract) {
   std::set<std::string> in_contract, served;
+  std::set<std::string> planned;
   for (const auto& [path, item] : contract()["paths"].items())
     for (const auto& [verb, op] : item.items()) {
+      // An operation published ahead of its route (so the client can be built against it) says so; the mark must
+      // go as soon as the route exists, which the comparison below enforces.
+      if (op.value("x-planned", false)) {
+        planned.insert(verb + " " + path + " " + op.value("operationId", "?"));
+        continue;
+      }
       in_contract.insert(verb + " " + path + " " + op.value("operationId", "?"));
       EXPECT_TRUE(op.contains("operationId")) << verb << ' ' << path;
       EXPECT_FALSE(op.value("tags", json::array()).empty()) << verb << ' ' << path;
@@ -133,7 +144,11 @@ TEST_F(contract_test, every_operation_in_the_contract_is_served_and_every_route_
       EXPECT_EQ(is_public, route_public) << verb << ' ' << path << ": the contract and the route disagree on sign-in";
       if (!is_public) EXPECT_TRUE(op["responses"].contains("401")) << verb << ' ' << path;
     }
-  for (const auto& r : w->application->routes().routes()) served.insert(lower_method(r.verb) + " " + r.pattern + " " + r.operation_id);
+  for (const auto& r : w->application->routes().routes()) {
+    auto key = lower_method(r.verb) + " " + r.pattern + " " + r.operation_id;
+    EXPECT_FALSE(planned.contains(key)) << key << " is served: drop its x-planned mark";
+    served.insert(key);
+  }
   EXPECT_EQ(in_contract, served);
 }
 

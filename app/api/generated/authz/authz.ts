@@ -13,29 +13,55 @@
  * OpenAPI spec version: 0.1.0
  */
 import {
+  useMutation,
   useQuery
 } from '@tanstack/react-query';
 import type {
   DataTag,
   DefinedInitialDataOptions,
   DefinedUseQueryResult,
+  MutationFunction,
   QueryClient,
   QueryFunction,
   QueryKey,
   UndefinedInitialDataOptions,
+  UseMutationOptions,
+  UseMutationResult,
   UseQueryOptions,
   UseQueryResult
 } from '@tanstack/react-query';
 
 import type {
+  AccessExplanation,
+  AccessFlag,
+  AccessFlagBulkResult,
+  AccessFlagBulkReview,
+  AccessFlagPage,
+  AccessPolicyEntry,
+  AccessRole,
+  BadRequestResponse,
+  ConflictResponse,
   EffectiveAccess,
+  ExplainAccessParams,
+  ForbiddenResponse,
+  GetAccessPolicyParams,
   GetMyAccessParams,
+  GetPersonAccessParams,
+  ListAccessFlagsParams,
+  ListRolesParams,
   NotFoundResponse,
-  UnauthorizedResponse
+  PersonAccess,
+  PersonAssignmentsChange,
+  PersonOverrideChange,
+  RoleCreate,
+  RoleGrantChange,
+  RoleRename,
+  UnauthorizedResponse,
+  UnprocessableResponse
 } from '../model';
 
 import { apiRequest } from '../../client';
-import type { ErrorType } from '../../client';
+import type { ErrorType , BodyType } from '../../client';
 
 
 type SecondParameter<T extends (...args: never) => unknown> = Parameters<T>[1];
@@ -163,3 +189,1161 @@ export function useGetMyAccess<TData = Awaited<ReturnType<typeof getMyAccess>>, 
 
 
 
+/**
+ * Needs `staff.permissions.read`. The steps in the order they were weighed: owner, inactive, core, one per role assignment, override_allow, override_deny, protected, limit, ask_manager and not_held.
+ * @summary Why a person holds, or does not hold, one capability
+ */
+export const explainAccess = (
+    params: ExplainAccessParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessExplanation>(
+      {url: `/authz/explain`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getExplainAccessQueryKey = (params?: ExplainAccessParams,) => {
+    return [
+    `/authz/explain`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getExplainAccessQueryOptions = <TData = Awaited<ReturnType<typeof explainAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>>(params: ExplainAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getExplainAccessQueryKey(params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof explainAccess>>> = ({ signal }) => explainAccess(params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ExplainAccessQueryResult = NonNullable<Awaited<ReturnType<typeof explainAccess>>>
+export type ExplainAccessQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>
+
+
+/**
+ * Needs `staff.permissions.read`. The steps in the order they were weighed: owner, inactive, core, one per role assignment, override_allow, override_deny, protected, limit, ask_manager and not_held.
+ * @summary Why a person holds, or does not hold, one capability
+ */
+export function useExplainAccess<TData = Awaited<ReturnType<typeof explainAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>>(
+ params: ExplainAccessParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof explainAccess>>,
+          TError,
+          Awaited<ReturnType<typeof explainAccess>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. The steps in the order they were weighed: owner, inactive, core, one per role assignment, override_allow, override_deny, protected, limit, ask_manager and not_held.
+ * @summary Why a person holds, or does not hold, one capability
+ */
+export function useExplainAccess<TData = Awaited<ReturnType<typeof explainAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>>(
+ params: ExplainAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof explainAccess>>,
+          TError,
+          Awaited<ReturnType<typeof explainAccess>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. The steps in the order they were weighed: owner, inactive, core, one per role assignment, override_allow, override_deny, protected, limit, ask_manager and not_held.
+ * @summary Why a person holds, or does not hold, one capability
+ */
+export function useExplainAccess<TData = Awaited<ReturnType<typeof explainAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>>(
+ params: ExplainAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. The steps in the order they were weighed: owner, inactive, core, one per role assignment, override_allow, override_deny, protected, limit, ask_manager and not_held.
+ * @summary Why a person holds, or does not hold, one capability
+ */
+export function useExplainAccess<TData = Awaited<ReturnType<typeof explainAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>>(
+ params: ExplainAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof explainAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getExplainAccessQueryOptions(params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. System roles first (owner, branch manager, cashier, waiter, kitchen), then custom roles by name. `grants` lists what the role holds beyond or instead of its kind's defaults, i.e. the full grant set: every capability the role holds, with its limits.
+ * @summary The organisation's roles with their grants
+ */
+export const listRoles = (
+    params?: ListRolesParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessRole[]>(
+      {url: `/authz/roles`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getListRolesQueryKey = (params?: ListRolesParams,) => {
+    return [
+    `/authz/roles`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getListRolesQueryOptions = <TData = Awaited<ReturnType<typeof listRoles>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(params?: ListRolesParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getListRolesQueryKey(params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof listRoles>>> = ({ signal }) => listRoles(params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ListRolesQueryResult = NonNullable<Awaited<ReturnType<typeof listRoles>>>
+export type ListRolesQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse>
+
+
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. System roles first (owner, branch manager, cashier, waiter, kitchen), then custom roles by name. `grants` lists what the role holds beyond or instead of its kind's defaults, i.e. the full grant set: every capability the role holds, with its limits.
+ * @summary The organisation's roles with their grants
+ */
+export function useListRoles<TData = Awaited<ReturnType<typeof listRoles>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params: undefined |  ListRolesParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listRoles>>,
+          TError,
+          Awaited<ReturnType<typeof listRoles>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. System roles first (owner, branch manager, cashier, waiter, kitchen), then custom roles by name. `grants` lists what the role holds beyond or instead of its kind's defaults, i.e. the full grant set: every capability the role holds, with its limits.
+ * @summary The organisation's roles with their grants
+ */
+export function useListRoles<TData = Awaited<ReturnType<typeof listRoles>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListRolesParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listRoles>>,
+          TError,
+          Awaited<ReturnType<typeof listRoles>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. System roles first (owner, branch manager, cashier, waiter, kitchen), then custom roles by name. `grants` lists what the role holds beyond or instead of its kind's defaults, i.e. the full grant set: every capability the role holds, with its limits.
+ * @summary The organisation's roles with their grants
+ */
+export function useListRoles<TData = Awaited<ReturnType<typeof listRoles>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListRolesParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. System roles first (owner, branch manager, cashier, waiter, kitchen), then custom roles by name. `grants` lists what the role holds beyond or instead of its kind's defaults, i.e. the full grant set: every capability the role holds, with its limits.
+ * @summary The organisation's roles with their grants
+ */
+export function useListRoles<TData = Awaited<ReturnType<typeof listRoles>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListRolesParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listRoles>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getListRolesQueryOptions(params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `staff.roles.manage`. `copy_from` copies another role's grants (same organisation and kind); null starts from the kind's usual defaults. 409 `ROLE_NAME_TAKEN` when a live role already has either name. A person who is not an owner cannot copy a role granting what they do not hold (403 `ACCESS_BEYOND_OWN`).
+ * @summary Create a custom role
+ */
+export const createRole = (
+    roleCreate: BodyType<RoleCreate>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessRole>(
+      {url: `/authz/roles`, method: 'POST',
+      headers: {'Content-Type': 'application/json', },
+      data: roleCreate, signal
+    },
+      options);
+    }
+
+
+
+
+export const getCreateRoleMutationKey = () => ['createRole'] as const;
+
+export const getCreateRoleMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof createRole>>, TError,CreateRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof createRole>>, TError,CreateRoleMutationVariables, TContext> => {
+
+const mutationKey = getCreateRoleMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof createRole>>, CreateRoleMutationVariables> = (props) => {
+          const {data} = props ?? {};
+
+          return  createRole(data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type CreateRoleMutationResult = NonNullable<Awaited<ReturnType<typeof createRole>>>
+    export type CreateRoleMutationBody = BodyType<RoleCreate>
+    export type CreateRoleMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type CreateRoleMutationVariables = {data: BodyType<RoleCreate>}
+
+    /**
+ * Needs `staff.roles.manage`. `copy_from` copies another role's grants (same organisation and kind); null starts from the kind's usual defaults. 409 `ROLE_NAME_TAKEN` when a live role already has either name. A person who is not an owner cannot copy a role granting what they do not hold (403 `ACCESS_BEYOND_OWN`).
+ * @summary Create a custom role
+ */
+export const useCreateRole = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof createRole>>, TError,CreateRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof createRole>>,
+        TError,
+        CreateRoleMutationVariables,
+        TContext
+      > => {
+      return useMutation(getCreateRoleMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_NAME_TAKEN` when another live role has either name.
+ * @summary Rename a role
+ */
+export const renameRole = (
+    id: string,
+    roleRename: BodyType<RoleRename>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessRole>(
+      {url: `/authz/roles/${id}`, method: 'PATCH',
+      headers: {'Content-Type': 'application/json', },
+      data: roleRename, signal
+    },
+      options);
+    }
+
+
+
+
+export const getRenameRoleMutationKey = () => ['renameRole'] as const;
+
+export const getRenameRoleMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof renameRole>>, TError,RenameRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof renameRole>>, TError,RenameRoleMutationVariables, TContext> => {
+
+const mutationKey = getRenameRoleMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof renameRole>>, RenameRoleMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  renameRole(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type RenameRoleMutationResult = NonNullable<Awaited<ReturnType<typeof renameRole>>>
+    export type RenameRoleMutationBody = BodyType<RoleRename>
+    export type RenameRoleMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type RenameRoleMutationVariables = {id: string;data: BodyType<RoleRename>}
+
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_NAME_TAKEN` when another live role has either name.
+ * @summary Rename a role
+ */
+export const useRenameRole = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof renameRole>>, TError,RenameRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof renameRole>>,
+        TError,
+        RenameRoleMutationVariables,
+        TContext
+      > => {
+      return useMutation(getRenameRoleMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_IS_SYSTEM` for a built-in role, 409 `ROLE_HAS_MEMBERS` while anyone holds it.
+ * @summary Delete a custom role
+ */
+export const deleteRole = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<void>(
+      {url: `/authz/roles/${id}`, method: 'DELETE', signal
+    },
+      options);
+    }
+
+
+
+
+export const getDeleteRoleMutationKey = () => ['deleteRole'] as const;
+
+export const getDeleteRoleMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof deleteRole>>, TError,DeleteRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof deleteRole>>, TError,DeleteRoleMutationVariables, TContext> => {
+
+const mutationKey = getDeleteRoleMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof deleteRole>>, DeleteRoleMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  deleteRole(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type DeleteRoleMutationResult = NonNullable<Awaited<ReturnType<typeof deleteRole>>>
+
+    export type DeleteRoleMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>
+    export type DeleteRoleMutationVariables = {id: string}
+
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_IS_SYSTEM` for a built-in role, 409 `ROLE_HAS_MEMBERS` while anyone holds it.
+ * @summary Delete a custom role
+ */
+export const useDeleteRole = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof deleteRole>>, TError,DeleteRoleMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof deleteRole>>,
+        TError,
+        DeleteRoleMutationVariables,
+        TContext
+      > => {
+      return useMutation(getDeleteRoleMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_NOT_EDITABLE` for the owner role, 409 `CAPABILITY_ALWAYS_ON` when the role's kind always holds the capability, 422 for a legacy or unknown key or a limit the capability cannot carry, 403 `ACCESS_BEYOND_OWN` when a person who is not an owner grants what they do not hold. Publishes `access.changed`.
+ * @summary Grant or revoke one capability for a role
+ */
+export const setRoleGrant = (
+    id: string,
+    roleGrantChange: BodyType<RoleGrantChange>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessRole>(
+      {url: `/authz/roles/${id}/grants`, method: 'PUT',
+      headers: {'Content-Type': 'application/json', },
+      data: roleGrantChange, signal
+    },
+      options);
+    }
+
+
+
+
+export const getSetRoleGrantMutationKey = () => ['setRoleGrant'] as const;
+
+export const getSetRoleGrantMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setRoleGrant>>, TError,SetRoleGrantMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof setRoleGrant>>, TError,SetRoleGrantMutationVariables, TContext> => {
+
+const mutationKey = getSetRoleGrantMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof setRoleGrant>>, SetRoleGrantMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  setRoleGrant(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type SetRoleGrantMutationResult = NonNullable<Awaited<ReturnType<typeof setRoleGrant>>>
+    export type SetRoleGrantMutationBody = BodyType<RoleGrantChange>
+    export type SetRoleGrantMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type SetRoleGrantMutationVariables = {id: string;data: BodyType<RoleGrantChange>}
+
+    /**
+ * Needs `staff.roles.manage`. 409 `ROLE_NOT_EDITABLE` for the owner role, 409 `CAPABILITY_ALWAYS_ON` when the role's kind always holds the capability, 422 for a legacy or unknown key or a limit the capability cannot carry, 403 `ACCESS_BEYOND_OWN` when a person who is not an owner grants what they do not hold. Publishes `access.changed`.
+ * @summary Grant or revoke one capability for a role
+ */
+export const useSetRoleGrant = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setRoleGrant>>, TError,SetRoleGrantMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof setRoleGrant>>,
+        TError,
+        SetRoleGrantMutationVariables,
+        TContext
+      > => {
+      return useMutation(getSetRoleGrantMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. Every non-legacy capability with `approval`.
+ * @summary Which capabilities a person without them may ask a manager to approve
+ */
+export const getAccessPolicy = (
+    params?: GetAccessPolicyParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessPolicyEntry[]>(
+      {url: `/authz/policy`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getGetAccessPolicyQueryKey = (params?: GetAccessPolicyParams,) => {
+    return [
+    `/authz/policy`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getGetAccessPolicyQueryOptions = <TData = Awaited<ReturnType<typeof getAccessPolicy>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(params?: GetAccessPolicyParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getGetAccessPolicyQueryKey(params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof getAccessPolicy>>> = ({ signal }) => getAccessPolicy(params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type GetAccessPolicyQueryResult = NonNullable<Awaited<ReturnType<typeof getAccessPolicy>>>
+export type GetAccessPolicyQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse>
+
+
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. Every non-legacy capability with `approval`.
+ * @summary Which capabilities a person without them may ask a manager to approve
+ */
+export function useGetAccessPolicy<TData = Awaited<ReturnType<typeof getAccessPolicy>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params: undefined |  GetAccessPolicyParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getAccessPolicy>>,
+          TError,
+          Awaited<ReturnType<typeof getAccessPolicy>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. Every non-legacy capability with `approval`.
+ * @summary Which capabilities a person without them may ask a manager to approve
+ */
+export function useGetAccessPolicy<TData = Awaited<ReturnType<typeof getAccessPolicy>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: GetAccessPolicyParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getAccessPolicy>>,
+          TError,
+          Awaited<ReturnType<typeof getAccessPolicy>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. Every non-legacy capability with `approval`.
+ * @summary Which capabilities a person without them may ask a manager to approve
+ */
+export function useGetAccessPolicy<TData = Awaited<ReturnType<typeof getAccessPolicy>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: GetAccessPolicyParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage`. Every non-legacy capability with `approval`.
+ * @summary Which capabilities a person without them may ask a manager to approve
+ */
+export function useGetAccessPolicy<TData = Awaited<ReturnType<typeof getAccessPolicy>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse>>(
+ params?: GetAccessPolicyParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getAccessPolicy>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getGetAccessPolicyQueryOptions(params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `staff.roles.manage`. Only capabilities that allow asking a manager can be set on (422 otherwise). Publishes `access.changed`.
+ * @summary Set ask-a-manager for one capability
+ */
+export const setAccessPolicy = (
+    accessPolicyEntry: BodyType<AccessPolicyEntry>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessPolicyEntry[]>(
+      {url: `/authz/policy`, method: 'PUT',
+      headers: {'Content-Type': 'application/json', },
+      data: accessPolicyEntry, signal
+    },
+      options);
+    }
+
+
+
+
+export const getSetAccessPolicyMutationKey = () => ['setAccessPolicy'] as const;
+
+export const getSetAccessPolicyMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setAccessPolicy>>, TError,SetAccessPolicyMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof setAccessPolicy>>, TError,SetAccessPolicyMutationVariables, TContext> => {
+
+const mutationKey = getSetAccessPolicyMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof setAccessPolicy>>, SetAccessPolicyMutationVariables> = (props) => {
+          const {data} = props ?? {};
+
+          return  setAccessPolicy(data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type SetAccessPolicyMutationResult = NonNullable<Awaited<ReturnType<typeof setAccessPolicy>>>
+    export type SetAccessPolicyMutationBody = BodyType<AccessPolicyEntry>
+    export type SetAccessPolicyMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>
+    export type SetAccessPolicyMutationVariables = {data: BodyType<AccessPolicyEntry>}
+
+    /**
+ * Needs `staff.roles.manage`. Only capabilities that allow asking a manager can be set on (422 otherwise). Publishes `access.changed`.
+ * @summary Set ask-a-manager for one capability
+ */
+export const useSetAccessPolicy = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setAccessPolicy>>, TError,SetAccessPolicyMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof setAccessPolicy>>,
+        TError,
+        SetAccessPolicyMutationVariables,
+        TContext
+      > => {
+      return useMutation(getSetAccessPolicyMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.permissions.read`. With `branch_id`, `effective` and `limits` are for that branch; without one, overrides for all branches apply and `effective` means held somewhere.
+ * @summary One person's roles, overrides and effective capabilities
+ */
+export const getPersonAccess = (
+    id: string,
+    params?: GetPersonAccessParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<PersonAccess>(
+      {url: `/authz/users/${id}`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getGetPersonAccessQueryKey = (id: string,
+    params?: GetPersonAccessParams,) => {
+    return [
+    `/authz/users/${id}`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getGetPersonAccessQueryOptions = <TData = Awaited<ReturnType<typeof getPersonAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(id: string,
+    params?: GetPersonAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getGetPersonAccessQueryKey(id,params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof getPersonAccess>>> = ({ signal }) => getPersonAccess(id,params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!id, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type GetPersonAccessQueryResult = NonNullable<Awaited<ReturnType<typeof getPersonAccess>>>
+export type GetPersonAccessQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `staff.permissions.read`. With `branch_id`, `effective` and `limits` are for that branch; without one, overrides for all branches apply and `effective` means held somewhere.
+ * @summary One person's roles, overrides and effective capabilities
+ */
+export function useGetPersonAccess<TData = Awaited<ReturnType<typeof getPersonAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string,
+    params: undefined |  GetPersonAccessParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getPersonAccess>>,
+          TError,
+          Awaited<ReturnType<typeof getPersonAccess>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. With `branch_id`, `effective` and `limits` are for that branch; without one, overrides for all branches apply and `effective` means held somewhere.
+ * @summary One person's roles, overrides and effective capabilities
+ */
+export function useGetPersonAccess<TData = Awaited<ReturnType<typeof getPersonAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string,
+    params?: GetPersonAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getPersonAccess>>,
+          TError,
+          Awaited<ReturnType<typeof getPersonAccess>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. With `branch_id`, `effective` and `limits` are for that branch; without one, overrides for all branches apply and `effective` means held somewhere.
+ * @summary One person's roles, overrides and effective capabilities
+ */
+export function useGetPersonAccess<TData = Awaited<ReturnType<typeof getPersonAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string,
+    params?: GetPersonAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read`. With `branch_id`, `effective` and `limits` are for that branch; without one, overrides for all branches apply and `effective` means held somewhere.
+ * @summary One person's roles, overrides and effective capabilities
+ */
+export function useGetPersonAccess<TData = Awaited<ReturnType<typeof getPersonAccess>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string,
+    params?: GetPersonAccessParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getPersonAccess>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getGetPersonAccessQueryOptions(id,params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `staff.permissions.edit`. Replaces the assignments of every role but the owner role. 409 `OWNER_ACCESS_LOCKED` for an owner, 403 `ACCESS_BEYOND_OWN` when the roles would give what the caller does not hold, 422 for an unknown role, the owner role or a branch outside the organisation. Publishes `access.changed`.
+ * @summary Replace a person's roles
+ */
+export const setPersonAssignments = (
+    id: string,
+    personAssignmentsChange: BodyType<PersonAssignmentsChange>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<PersonAccess>(
+      {url: `/authz/users/${id}/assignments`, method: 'PUT',
+      headers: {'Content-Type': 'application/json', },
+      data: personAssignmentsChange, signal
+    },
+      options);
+    }
+
+
+
+
+export const getSetPersonAssignmentsMutationKey = () => ['setPersonAssignments'] as const;
+
+export const getSetPersonAssignmentsMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setPersonAssignments>>, TError,SetPersonAssignmentsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof setPersonAssignments>>, TError,SetPersonAssignmentsMutationVariables, TContext> => {
+
+const mutationKey = getSetPersonAssignmentsMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof setPersonAssignments>>, SetPersonAssignmentsMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  setPersonAssignments(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type SetPersonAssignmentsMutationResult = NonNullable<Awaited<ReturnType<typeof setPersonAssignments>>>
+    export type SetPersonAssignmentsMutationBody = BodyType<PersonAssignmentsChange>
+    export type SetPersonAssignmentsMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type SetPersonAssignmentsMutationVariables = {id: string;data: BodyType<PersonAssignmentsChange>}
+
+    /**
+ * Needs `staff.permissions.edit`. Replaces the assignments of every role but the owner role. 409 `OWNER_ACCESS_LOCKED` for an owner, 403 `ACCESS_BEYOND_OWN` when the roles would give what the caller does not hold, 422 for an unknown role, the owner role or a branch outside the organisation. Publishes `access.changed`.
+ * @summary Replace a person's roles
+ */
+export const useSetPersonAssignments = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setPersonAssignments>>, TError,SetPersonAssignmentsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof setPersonAssignments>>,
+        TError,
+        SetPersonAssignmentsMutationVariables,
+        TContext
+      > => {
+      return useMutation(getSetPersonAssignmentsMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `staff.permissions.edit`. "inherit" removes the override. 409 `OWNER_ACCESS_LOCKED` for an owner, 409 `CAPABILITY_ALWAYS_ON` when denying what one of the person's roles always holds, 403 `ACCESS_BEYOND_OWN` when allowing what the caller does not hold (or anything on the caller's own access). Publishes `access.changed`.
+ * @summary Allow, deny or inherit one capability for a person
+ */
+export const setPersonOverride = (
+    id: string,
+    personOverrideChange: BodyType<PersonOverrideChange>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<PersonAccess>(
+      {url: `/authz/users/${id}/overrides`, method: 'PUT',
+      headers: {'Content-Type': 'application/json', },
+      data: personOverrideChange, signal
+    },
+      options);
+    }
+
+
+
+
+export const getSetPersonOverrideMutationKey = () => ['setPersonOverride'] as const;
+
+export const getSetPersonOverrideMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setPersonOverride>>, TError,SetPersonOverrideMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof setPersonOverride>>, TError,SetPersonOverrideMutationVariables, TContext> => {
+
+const mutationKey = getSetPersonOverrideMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof setPersonOverride>>, SetPersonOverrideMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  setPersonOverride(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type SetPersonOverrideMutationResult = NonNullable<Awaited<ReturnType<typeof setPersonOverride>>>
+    export type SetPersonOverrideMutationBody = BodyType<PersonOverrideChange>
+    export type SetPersonOverrideMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type SetPersonOverrideMutationVariables = {id: string;data: BodyType<PersonOverrideChange>}
+
+    /**
+ * Needs `staff.permissions.edit`. "inherit" removes the override. 409 `OWNER_ACCESS_LOCKED` for an owner, 409 `CAPABILITY_ALWAYS_ON` when denying what one of the person's roles always holds, 403 `ACCESS_BEYOND_OWN` when allowing what the caller does not hold (or anything on the caller's own access). Publishes `access.changed`.
+ * @summary Allow, deny or inherit one capability for a person
+ */
+export const useSetPersonOverride = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof setPersonOverride>>, TError,SetPersonOverrideMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof setPersonOverride>>,
+        TError,
+        SetPersonOverrideMutationVariables,
+        TContext
+      > => {
+      return useMutation(getSetPersonOverrideMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `approvals.review`. Open flags only unless `include_reviewed` is true; newest first. Branch managers see the flags of the branches they review at.
+ * @summary Flagged offline acts and wrong-branch PINs
+ */
+export const listAccessFlags = (
+    params?: ListAccessFlagsParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessFlagPage>(
+      {url: `/authz/flags`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getListAccessFlagsQueryKey = (params?: ListAccessFlagsParams,) => {
+    return [
+    `/authz/flags`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getListAccessFlagsQueryOptions = <TData = Awaited<ReturnType<typeof listAccessFlags>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>>(params?: ListAccessFlagsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getListAccessFlagsQueryKey(params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof listAccessFlags>>> = ({ signal }) => listAccessFlags(params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ListAccessFlagsQueryResult = NonNullable<Awaited<ReturnType<typeof listAccessFlags>>>
+export type ListAccessFlagsQueryError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>
+
+
+/**
+ * Needs `approvals.review`. Open flags only unless `include_reviewed` is true; newest first. Branch managers see the flags of the branches they review at.
+ * @summary Flagged offline acts and wrong-branch PINs
+ */
+export function useListAccessFlags<TData = Awaited<ReturnType<typeof listAccessFlags>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>>(
+ params: undefined |  ListAccessFlagsParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listAccessFlags>>,
+          TError,
+          Awaited<ReturnType<typeof listAccessFlags>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `approvals.review`. Open flags only unless `include_reviewed` is true; newest first. Branch managers see the flags of the branches they review at.
+ * @summary Flagged offline acts and wrong-branch PINs
+ */
+export function useListAccessFlags<TData = Awaited<ReturnType<typeof listAccessFlags>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListAccessFlagsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listAccessFlags>>,
+          TError,
+          Awaited<ReturnType<typeof listAccessFlags>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `approvals.review`. Open flags only unless `include_reviewed` is true; newest first. Branch managers see the flags of the branches they review at.
+ * @summary Flagged offline acts and wrong-branch PINs
+ */
+export function useListAccessFlags<TData = Awaited<ReturnType<typeof listAccessFlags>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListAccessFlagsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `approvals.review`. Open flags only unless `include_reviewed` is true; newest first. Branch managers see the flags of the branches they review at.
+ * @summary Flagged offline acts and wrong-branch PINs
+ */
+export function useListAccessFlags<TData = Awaited<ReturnType<typeof listAccessFlags>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse>>(
+ params?: ListAccessFlagsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listAccessFlags>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getListAccessFlagsQueryOptions(params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `approvals.review`. 409 `FLAG_ALREADY_REVIEWED` when someone already reviewed it.
+ * @summary Mark one flag reviewed
+ */
+export const reviewAccessFlag = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessFlag>(
+      {url: `/authz/flags/${id}/review`, method: 'POST', signal
+    },
+      options);
+    }
+
+
+
+
+export const getReviewAccessFlagMutationKey = () => ['reviewAccessFlag'] as const;
+
+export const getReviewAccessFlagMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof reviewAccessFlag>>, TError,ReviewAccessFlagMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof reviewAccessFlag>>, TError,ReviewAccessFlagMutationVariables, TContext> => {
+
+const mutationKey = getReviewAccessFlagMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof reviewAccessFlag>>, ReviewAccessFlagMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  reviewAccessFlag(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type ReviewAccessFlagMutationResult = NonNullable<Awaited<ReturnType<typeof reviewAccessFlag>>>
+
+    export type ReviewAccessFlagMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>
+    export type ReviewAccessFlagMutationVariables = {id: string}
+
+    /**
+ * Needs `approvals.review`. 409 `FLAG_ALREADY_REVIEWED` when someone already reviewed it.
+ * @summary Mark one flag reviewed
+ */
+export const useReviewAccessFlag = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof reviewAccessFlag>>, TError,ReviewAccessFlagMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof reviewAccessFlag>>,
+        TError,
+        ReviewAccessFlagMutationVariables,
+        TContext
+      > => {
+      return useMutation(getReviewAccessFlagMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `approvals.review`. Each flag is resolved on its own: those already reviewed or not found stay `pending` with the reason, the others are `resolved`.
+ * @summary Mark several flags reviewed
+ */
+export const bulkReviewAccessFlags = (
+    accessFlagBulkReview: BodyType<AccessFlagBulkReview>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessFlagBulkResult>(
+      {url: `/authz/flags/bulk-review`, method: 'POST',
+      headers: {'Content-Type': 'application/json', },
+      data: accessFlagBulkReview, signal
+    },
+      options);
+    }
+
+
+
+
+export const getBulkReviewAccessFlagsMutationKey = () => ['bulkReviewAccessFlags'] as const;
+
+export const getBulkReviewAccessFlagsMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof bulkReviewAccessFlags>>, TError,BulkReviewAccessFlagsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof bulkReviewAccessFlags>>, TError,BulkReviewAccessFlagsMutationVariables, TContext> => {
+
+const mutationKey = getBulkReviewAccessFlagsMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof bulkReviewAccessFlags>>, BulkReviewAccessFlagsMutationVariables> = (props) => {
+          const {data} = props ?? {};
+
+          return  bulkReviewAccessFlags(data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type BulkReviewAccessFlagsMutationResult = NonNullable<Awaited<ReturnType<typeof bulkReviewAccessFlags>>>
+    export type BulkReviewAccessFlagsMutationBody = BodyType<AccessFlagBulkReview>
+    export type BulkReviewAccessFlagsMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>
+    export type BulkReviewAccessFlagsMutationVariables = {data: BodyType<AccessFlagBulkReview>}
+
+    /**
+ * Needs `approvals.review`. Each flag is resolved on its own: those already reviewed or not found stay `pending` with the reason, the others are `resolved`.
+ * @summary Mark several flags reviewed
+ */
+export const useBulkReviewAccessFlags = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof bulkReviewAccessFlags>>, TError,BulkReviewAccessFlagsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof bulkReviewAccessFlags>>,
+        TError,
+        BulkReviewAccessFlagsMutationVariables,
+        TContext
+      > => {
+      return useMutation(getBulkReviewAccessFlagsMutationOptions(options), queryClient);
+    }
