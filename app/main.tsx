@@ -5,6 +5,7 @@ import { QueryClientProvider } from '@tanstack/react-query'
 import { RouterProvider } from '@tanstack/react-router'
 import { StrictMode, useEffect, type ReactNode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { startAccess } from '@/app/access/start-access'
 import { AppErrorBoundary } from '@/app/components/app-error-boundary'
 import { ConfirmProvider } from '@/app/components/confirm-dialog'
 import { startErrorReporting } from '@/app/error-reporting'
@@ -57,6 +58,8 @@ async function start() {
   }
   // The session is read back and handed to the API client before the first route loads.
   startSession()
+  // The permission view follows the signed-in user from here on: navigation and the access guard read it.
+  startAccess()
   // 2. The route tree.
   const router = createAppRouter(queryClient)
   // 3. Error reporting, by role only: its failures never stop the start.

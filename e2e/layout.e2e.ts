@@ -11,7 +11,9 @@ describe('layout journeys', () => {
     const input = page.getByPlaceholder('Search…')
     await input.waitFor()
     await input.fill('sett')
-    await page.getByRole('option', { name: /Settings/ }).click()
+    // Inventory has a Settings leaf as well: the owner sees both, and picks the hub by its path
+    await page.getByRole('option', { name: /^Settings \/inventory\/settings$/ }).waitFor()
+    await page.getByRole('option', { name: /^Settings \/settings$/ }).click()
     await page.waitForURL((url) => url.pathname === '/settings')
     await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor()
     // the scope travels with the navigation

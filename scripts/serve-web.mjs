@@ -43,6 +43,13 @@ export function startStaticServer({ dir, host = '127.0.0.1', port = 0 }) {
       res.writeHead(400).end()
       return
     }
+    // No service stands behind this server: its API paths are not found (the application then falls back where it
+    // can, as it does against a service without them) rather than answered with the entry page.
+    if (pathname === '/api' || pathname.startsWith('/api/')) {
+      res.writeHead(404, { 'Content-Type': 'application/json' })
+      res.end(req.method === 'HEAD' ? undefined : JSON.stringify({ code: 'NOT_FOUND', error: 'Not found' }))
+      return
+    }
     // Resolve inside the served folder only; anything that escapes it gets the entry page.
     let file = path.resolve(root, '.' + pathname)
     if (!file.startsWith(root + path.sep) || !isFile(file)) file = path.join(root, 'index.html')

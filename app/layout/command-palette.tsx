@@ -73,8 +73,11 @@ export function CommandPalette({ open, onOpenChange }: CommandPaletteProps) {
                       return (
                         <Command.Item
                           key={leaf.to}
+                          // The value already carries the label and the path; repeating either in the keywords
+                          // doubles its letters for the fuzzy score, so "zzzz" would find "/zerind". The English
+                          // label is a keyword only where the shown label differs from it.
                           value={`${label} ${leaf.to}`}
-                          keywords={[leaf.to, leaf.label]}
+                          keywords={label === leaf.label ? [] : [leaf.label]}
                           onSelect={() => handleSelect(leaf.to)}
                           className="flex cursor-default items-center gap-2 rounded-sm px-2 py-2 text-sm data-[selected=true]:bg-accent [&_svg]:size-4"
                         >
