@@ -1,5 +1,17 @@
 import { describe, expect, it } from 'vitest'
-import { chartLabel, clockLabel, date, dateTime, duration, elapsed, fullDateTime, time, when } from './dates'
+import {
+  chartLabel,
+  clockLabel,
+  date,
+  dateTime,
+  duration,
+  elapsed,
+  fullDateTime,
+  monthTitle,
+  time,
+  weekdayInitials,
+  when,
+} from './dates'
 
 const CAIRO = 'Africa/Cairo'
 const LRI = '\u2066'
@@ -75,5 +87,18 @@ describe('durations and clock labels', () => {
     ['later', undefined, 'later'],
   ] as const)('clock label %j %j → %s', (h, m, expected) => {
     expect(clockLabel('en', h, m)).toBe(expected)
+  })
+})
+
+describe('calendar labels', () => {
+  it('titles a month with Latin digits in both languages, whatever the computer zone', () => {
+    expect(monthTitle('en', 2025, 0)).toBe('January 2025')
+    expect(monthTitle('ar', 2025, 0)).toBe('يناير 2025')
+  })
+
+  it('starts the week on Saturday', () => {
+    expect(weekdayInitials('en')).toEqual(['S', 'S', 'M', 'T', 'W', 'T', 'F'])
+    expect(weekdayInitials('ar')[0]).toBe('س')
+    expect(weekdayInitials('ar')[6]).toBe('ج')
   })
 })

@@ -133,3 +133,20 @@ export function clockLabel(language: Language, hourOrText: number | string, minu
   const text = spell(language, wall, CLOCK)
   return language === 'en' ? normaliseDayPeriod(text) : text
 }
+
+/** A calendar month's title, "March 2025" ("مارس 2025"); month is 0-11. */
+export function monthTitle(language: Language, year: number, month: number): string {
+  const first = new Date(0)
+  first.setUTCFullYear(year, month, 1)
+  return spell(language, first, { month: 'long', year: 'numeric' })
+}
+
+// 2024-01-06 is a Saturday: the business week runs Saturday to Friday.
+const SATURDAY = Date.UTC(2024, 0, 6)
+
+/** The narrow weekday names of a Saturday-first week, in the language. */
+export function weekdayInitials(language: Language): string[] {
+  return Array.from({ length: 7 }, (_, i) =>
+    spell(language, new Date(SATURDAY + i * 86_400_000), { weekday: 'narrow' }),
+  )
+}

@@ -38,6 +38,8 @@ export function createFormat(language: Language, zone: string) {
       dates.chartLabel(language, zone, instant, granularity),
     clockLabel: (hourOrText: number | string, minute?: number) =>
       dates.clockLabel(language, hourOrText, minute),
+    monthTitle: (year: number, month: number) => dates.monthTitle(language, year, month),
+    weekdayInitials: () => dates.weekdayInitials(language),
     currencyLabel: (code?: string) => numbers.currencyLabel(language, code),
     initials: numbers.initials,
     unitLabel: numbers.unitLabel,

@@ -1,6 +1,7 @@
 import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from 'lucide-react'
 import { useMemo, useState } from 'react'
 import { useTranslation } from 'react-i18next'
+import { useFormat } from '@/app/format'
 import type { ScopePreset } from '@/app/preferences/app-preferences'
 import {
   businessDayOf,
@@ -23,34 +24,17 @@ const PRESETS: { value: Exclude<ScopePreset, 'custom'>; key: string; label: stri
   { value: 'mtd', key: 'scope.preset.mtd', label: 'Month to date' },
 ]
 
-// Saturday-first week (Saturday is 2024-01-06); the names come from the locale.
-const WEEK_SAMPLE = Array.from({ length: 7 }, (_, i) => new Date(Date.UTC(2024, 0, 6 + i)))
-
-function localeOf(language: string) {
-  return language === 'ar' ? 'ar-EG-u-nu-latn' : 'en-GB'
-}
-
 export function PeriodPicker() {
   const { t, i18n } = useTranslation()
   const scope = useScope()
+  const format = useFormat()
   const [open, setOpen] = useState(false)
-  const locale = localeOf(i18n.language)
-  const dayFormat = useMemo(
-    () =>
-      new Intl.DateTimeFormat(locale, {
-        timeZone: scope.timeZone,
-        day: '2-digit',
-        month: 'short',
-        year: 'numeric',
-      }),
-    [locale, scope.timeZone],
-  )
 
   const label =
     scope.preset === 'custom' ? (
       <span>
-        <bdi>{dayFormat.format(scope.from)}</bdi> {i18n.dir() === 'rtl' ? '←' : '→'}{' '}
-        <bdi>{dayFormat.format(scope.to)}</bdi>
+        <bdi>{format.date(scope.from)}</bdi> {i18n.dir() === 'rtl' ? '←' : '→'}{' '}
+        <bdi>{format.date(scope.to)}</bdi>
       </span>
     ) : (
       t(
@@ -86,7 +70,6 @@ export function PeriodPicker() {
         </div>
         <RangeCalendar
           timeZone={scope.timeZone}
-          locale={locale}
           initial={scope.preset === 'custom' ? { from: scope.from, to: scope.to } : null}
           onApply={(from, to) => {
             scope.setCustomRange(from, to)
@@ -100,14 +83,15 @@ export function PeriodPicker() {
 
 type RangeCalendarProps = {
   timeZone: string
-  locale: string
   initial: { from: Date; to: Date } | null
   onApply: (from: Date, to: Date) => void
 }
 
 /** A month calendar in the business time zone: weeks from Saturday, future days disabled. */
-export function RangeCalendar({ timeZone, locale, initial, onApply }: RangeCalendarProps) {
+export function RangeCalendar({ timeZone, initial, onApply }: RangeCalendarProps) {
   const { t } = useTranslation()
+  const format = useFormat()
+  const weekdays = useMemo(() => format.weekdayInitials(), [format])
   const today = businessDayOf(new Date(), timeZone)
   const [draft, setDraft] = useState<RangeDraft>(() =>
     initial
@@ -119,12 +103,7 @@ export function RangeCalendar({ timeZone, locale, initial, onApply }: RangeCalen
     month: (draft.start ?? today).month,
   }))
   const weeks = monthGrid(view.year, view.month)
-  const monthTitle = new Intl.DateTimeFormat(locale, {
-    month: 'long',
-    year: 'numeric',
-    timeZone: 'UTC',
-  }).format(new Date(Date.UTC(view.year, view.month, 1)))
-  const weekdayFormat = new Intl.DateTimeFormat(locale, { weekday: 'narrow', timeZone: 'UTC' })
+  const monthTitle = format.monthTitle(view.year, view.month)
   const shiftMonth = (delta: number) =>
     setView((v) => {
       const d = new Date(Date.UTC(v.year, v.month + delta, 1))
@@ -163,9 +142,9 @@ export function RangeCalendar({ timeZone, locale, initial, onApply }: RangeCalen
         </Button>
       </div>
       <div role="grid" aria-label={monthTitle} className="grid grid-cols-7 gap-y-1 text-center text-sm">
-        {WEEK_SAMPLE.map((d) => (
-          <span key={d.getTime()} role="columnheader" className="text-xs text-muted-foreground">
-            {weekdayFormat.format(d)}
+        {weekdays.map((name, i) => (
+          <span key={i} role="columnheader" className="text-xs text-muted-foreground">
+            {name}
           </span>
         ))}
         {weeks.flat().map((cell) => {
