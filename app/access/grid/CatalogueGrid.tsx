@@ -20,7 +20,12 @@ export function CatalogueGrid({ renderControl, capabilities }: CatalogueGridProp
   return (
     <div className="flex flex-col gap-6">
       {layout.main.map((section) => (
-        <GridGroup key={section.group.id} section={section} language={i18n.language} renderControl={renderControl} />
+        <GridGroup
+          key={section.group.id}
+          section={section}
+          language={i18n.language}
+          renderControl={renderControl}
+        />
       ))}
       {layout.advancedCount > 0 ? (
         <Collapsible.Root open={advancedOpen} onOpenChange={setAdvancedOpen}>

@@ -86,7 +86,15 @@ export function LimitEditor({ capability, limits, disabled, onSave }: LimitEdito
   )
 }
 
-function NumberField({ name, value, onChange }: { name: NumericLimit; value: string; onChange: (v: string) => void }) {
+function NumberField({
+  name,
+  value,
+  onChange,
+}: {
+  name: NumericLimit
+  value: string
+  onChange: (v: string) => void
+}) {
   const { t } = useTranslation()
   const id = useId()
   return (

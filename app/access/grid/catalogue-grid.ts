@@ -32,7 +32,10 @@ export function gridLayout(
 }
 
 /** A capability's label and explanation in the interface language. */
-export function capabilityText(capability: Capability, language: string): { label: string; hint: string | null } {
+export function capabilityText(
+  capability: Capability,
+  language: string,
+): { label: string; hint: string | null } {
   return language.startsWith('ar')
     ? { label: capability.ar, hint: capability.hintAr }
     : { label: capability.en, hint: capability.hintEn }

@@ -19,7 +19,11 @@ describe('catalogue layout', () => {
     const advancedKeys = layout.advanced.flatMap((s) => s.capabilities.map((c) => c.key))
     const listed = [...mainKeys, ...advancedKeys]
     expect(new Set(listed).size).toBe(listed.length)
-    expect(listed.sort()).toEqual(CAPABILITIES.filter((c) => c.tier !== 'legacy').map((c) => c.key).sort())
+    expect(listed.sort()).toEqual(
+      CAPABILITIES.filter((c) => c.tier !== 'legacy')
+        .map((c) => c.key)
+        .sort(),
+    )
     expect(layout.advancedCount).toBe(advancedKeys.length)
     expect(mainKeys).toContain('orders.read')
     expect(advancedKeys).toContain('org.settings.read')
@@ -41,7 +45,11 @@ describe('catalogue layout', () => {
   it('shows labels, explanations and the screen control, with advanced rights behind "Advanced (n)"', async () => {
     render(
       <CatalogueGrid
-        capabilities={[cap('orders.staff_drink.record'), cap('org.settings.read'), cap('staff.owners.manage')]}
+        capabilities={[
+          cap('orders.staff_drink.record'),
+          cap('org.settings.read'),
+          cap('staff.owners.manage'),
+        ]}
         renderControl={(c) => <button type="button">{`control ${c.key}`}</button>}
       />,
     )
@@ -59,8 +67,16 @@ describe('limit editor', () => {
   it('converts what was typed into wire integers, empty meaning no limit', () => {
     const names = ['own', 'max_amount', 'max_percent', 'max_age_minutes'] as const
     const cases: [Partial<Record<string, string>>, boolean, unknown][] = [
-      [{ max_amount: '12.5' }, false, { own: false, max_amount: 1250, max_percent: null, max_age_minutes: null }],
-      [{ max_percent: '7.25', max_age_minutes: '30' }, false, { own: false, max_amount: null, max_percent: 725, max_age_minutes: 30 }],
+      [
+        { max_amount: '12.5' },
+        false,
+        { own: false, max_amount: 1250, max_percent: null, max_age_minutes: null },
+      ],
+      [
+        { max_percent: '7.25', max_age_minutes: '30' },
+        false,
+        { own: false, max_amount: null, max_percent: 725, max_age_minutes: 30 },
+      ],
       [{}, true, { own: true, max_amount: null, max_percent: null, max_age_minutes: null }],
       [{ max_amount: '', max_percent: '.' }, false, null],
     ]

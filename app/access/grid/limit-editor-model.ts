@@ -7,7 +7,13 @@ import { hasLimits, limitFromWire, limitToWire, type Limits } from '../limits'
 export type NumericLimit = Exclude<LimitName, 'own'>
 export type LimitDraft = { texts: Partial<Record<NumericLimit, string>>; own: boolean }
 
-export const LIMIT_ORDER: readonly LimitName[] = ['own', 'max_amount', 'max_percent', 'max_value', 'max_age_minutes']
+export const LIMIT_ORDER: readonly LimitName[] = [
+  'own',
+  'max_amount',
+  'max_percent',
+  'max_value',
+  'max_age_minutes',
+]
 
 export function draftFromLimits(names: readonly LimitName[], limits: Limits | null | undefined): LimitDraft {
   const texts: LimitDraft['texts'] = {}
