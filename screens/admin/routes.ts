@@ -1,5 +1,6 @@
 import { field, type ListSpec, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
+import { rolesRoute } from '@/screens/access/roles/route'
 import { branchesRoute } from '@/screens/branches/branches/route'
 
 export const branchSetupRoute = screenRoute({
@@ -43,18 +44,6 @@ export const usersRoute = screenRoute({
     any: ['staff.users.read', 'staff.permissions.read'],
     reasonKey: 'access.restricted.users',
     reason: 'Only people who can see staff accounts can open this page.',
-  },
-})
-
-export const rolesRoute = screenRoute({
-  path: '/access/roles',
-  titleKey: 'pages.roles',
-  title: 'Roles & Permissions',
-  validateSearch: textSearch(['role', 'user']),
-  requires: {
-    any: ['staff.permissions.read', 'staff.roles.manage'],
-    reasonKey: 'access.restricted.roles',
-    reason: 'Only people who can see permissions can open this page.',
   },
 })
 

@@ -67,17 +67,9 @@ describe('limit editor', () => {
   it('converts what was typed into wire integers, empty meaning no limit', () => {
     const names = ['own', 'max_amount', 'max_percent', 'max_age_minutes'] as const
     const cases: [Partial<Record<string, string>>, boolean, unknown][] = [
-      [
-        { max_amount: '12.5' },
-        false,
-        { own: false, max_amount: 1250, max_percent: null, max_age_minutes: null },
-      ],
-      [
-        { max_percent: '7.25', max_age_minutes: '30' },
-        false,
-        { own: false, max_amount: null, max_percent: 725, max_age_minutes: 30 },
-      ],
-      [{}, true, { own: true, max_amount: null, max_percent: null, max_age_minutes: null }],
+      [{ max_amount: '12.5' }, false, { max_amount: 1250 }],
+      [{ max_percent: '7.25', max_age_minutes: '30' }, false, { max_percent: 725, max_age_minutes: 30 }],
+      [{ max_amount: 'abc' }, true, { own: true }],
       [{ max_amount: '', max_percent: '.' }, false, null],
     ]
     for (const [texts, own, wire] of cases) expect(limitsFromDraft(names, { texts, own })).toEqual(wire)
@@ -122,6 +114,6 @@ describe('limit editor', () => {
     const dialog = screen.getByRole('dialog')
     await userEvent.click(within(dialog).getByRole('switch', { name: 'Only their own' }))
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
-    expect(onSave).toHaveBeenLastCalledWith({ own: true, max_age_minutes: null })
+    expect(onSave).toHaveBeenLastCalledWith({ own: true })
   })
 })

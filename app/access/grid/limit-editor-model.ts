@@ -22,14 +22,18 @@ export function draftFromLimits(names: readonly LimitName[], limits: Limits | nu
 }
 
 /**
- * What is sent for a draft: every limit the capability carries, null where nothing (or nothing numeric) was
- * typed; `own` only when the capability has it. No limit at all sends null.
+ * What is sent for a draft: the limits that were set (an empty or non-numeric input sets none), `own` only when
+ * on. Nothing set sends null: the grant carries no limit.
  */
 export function limitsFromDraft(names: readonly LimitName[], draft: LimitDraft): Limits | null {
   const out: Limits = {}
   for (const name of names) {
-    if (name === 'own') out.own = draft.own
-    else out[name] = limitToWire(name, draft.texts[name] ?? '')
+    if (name === 'own') {
+      if (draft.own) out.own = true
+      continue
+    }
+    const value = limitToWire(name, draft.texts[name] ?? '')
+    if (value !== null) out[name] = value
   }
   return hasLimits(out) ? out : null
 }

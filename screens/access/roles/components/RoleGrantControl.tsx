@@ -1,0 +1,42 @@
+import { useTranslation } from 'react-i18next'
+import type { Capability } from '@/app/access/catalogue'
+import { LimitEditor } from '@/app/access/grid/LimitEditor'
+import { LockedBadge } from '@/app/access/grid/LockedBadge'
+import { Switch } from '@/app/access/grid/Switch'
+import type { Limits } from '@/app/access/limits'
+import { capabilityText } from '@/app/access/grid/catalogue-grid'
+import { grantRow, type RoleRecord } from '../roles-model'
+
+export type RoleGrantControlProps = {
+  role: RoleRecord
+  capability: Capability
+  /** Read-only for people who cannot manage roles, and while this row's change is being sent. */
+  disabled: boolean
+  onChange: (granted: boolean, limits: Limits | null) => void
+}
+
+/** One row's control on the roles screen: "Always on", or the switch and, when on, the limit editor. */
+export function RoleGrantControl({ role, capability, disabled, onChange }: RoleGrantControlProps) {
+  const { t, i18n } = useTranslation()
+  const row = grantRow(role, capability)
+  if (row.kind === 'always_on') return <LockedBadge>{t('access.grid.alwaysOn')}</LockedBadge>
+  const { label } = capabilityText(capability, i18n.language)
+  return (
+    <>
+      {row.on && row.hasLimits ? (
+        <LimitEditor
+          capability={capability}
+          limits={row.limits}
+          disabled={disabled}
+          onSave={(limits) => onChange(true, limits)}
+        />
+      ) : null}
+      <Switch
+        aria-label={label}
+        checked={row.on}
+        disabled={disabled}
+        onCheckedChange={(on) => onChange(on, on ? row.limits : null)}
+      />
+    </>
+  )
+}

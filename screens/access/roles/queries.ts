@@ -1,0 +1,55 @@
+// Roles, their grants and the ask-a-manager policy, over the generated client. A role write can change what any
+// holder of the role may do, so it refreshes the roles and every person's access view; a policy write refreshes
+// the policy.
+import { useQueryClient } from '@tanstack/react-query'
+import {
+  getGetAccessPolicyQueryOptions,
+  getListRolesQueryOptions,
+  useCreateRole,
+  useDeleteRole,
+  useGetAccessPolicy,
+  useListRoles,
+  useRenameRole,
+  useSetAccessPolicy,
+  useSetRoleGrant,
+} from '@/app/api/generated/authz/authz'
+import { invalidatePath } from '@/app/query-client'
+import { useActiveOrgId } from '@/screens/branches/branches/queries'
+import type { RoleRecord } from './roles-model'
+
+export const ROLE_WRITE_PREFIXES = ['/authz/roles', '/authz/users', '/authz/me'] as const
+export const POLICY_WRITE_PREFIXES = ['/authz/policy', '/authz/me'] as const
+
+export { useActiveOrgId }
+
+const params = (orgId: string | null) => (orgId ? { org_id: orgId } : undefined)
+
+export const rolesQueryOptions = (orgId: string | null) => getListRolesQueryOptions(params(orgId))
+export const policyQueryOptions = (orgId: string | null) => getGetAccessPolicyQueryOptions(params(orgId))
+
+export function useRoles(orgId: string | null) {
+  const query = useListRoles(params(orgId))
+  return { ...query, roles: query.data as RoleRecord[] | undefined }
+}
+
+export function usePolicy(orgId: string | null, enabled = true) {
+  return useGetAccessPolicy(params(orgId), { query: { enabled } })
+}
+
+export function useRoleMutations() {
+  const queryClient = useQueryClient()
+  const mutation = { onSuccess: () => invalidatePath(queryClient, ...ROLE_WRITE_PREFIXES) }
+  return {
+    create: useCreateRole({ mutation }),
+    rename: useRenameRole({ mutation }),
+    remove: useDeleteRole({ mutation }),
+    grant: useSetRoleGrant({ mutation }),
+  }
+}
+
+export function usePolicyMutation() {
+  const queryClient = useQueryClient()
+  return useSetAccessPolicy({
+    mutation: { onSuccess: () => invalidatePath(queryClient, ...POLICY_WRITE_PREFIXES) },
+  })
+}
