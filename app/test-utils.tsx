@@ -7,6 +7,7 @@ import { initI18n } from '@/app/i18n'
 import { createQueryClient } from '@/app/query-client'
 import { createAppRouter } from '@/app/router'
 import type { CurrentUser } from '@/app/session/current-user'
+import type { Language } from '@/app/preferences/app-preferences'
 import { signIn, signOut, startSession } from '@/app/session/session'
 import { TooltipProvider } from '@/app/ui/tooltip'
 
@@ -38,11 +39,13 @@ export type RenderAppOptions = {
   user?: CurrentUser | null
   /** Service answers by "METHOD /path", on top of empty branch and organisation lists. */
   routes?: FakeRoutes
+  /** The interface language (default English). */
+  language?: Language
 }
 
 /** Renders the whole application at an address, as the start-up mounts it. */
 export async function renderApp(address: string, options: RenderAppOptions = {}) {
-  initI18n('en')
+  initI18n(options.language ?? 'en')
   startSession()
   const requests = fakeApi({ ...DEFAULT_ROUTES, ...options.routes })
   const user = options.user === undefined ? TEST_OWNER : options.user

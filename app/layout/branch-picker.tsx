@@ -1,6 +1,7 @@
 import { useRouterState } from '@tanstack/react-router'
 import { CheckIcon, ChevronsUpDownIcon, StoreIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
+import { useLocalName } from '@/app/i18n/bilingual-name'
 import { branchOptions, type ScopeBranch } from '@/app/scope/branch-rules'
 import { useScopeBranches } from '@/app/scope/scope-data'
 import { useScope } from '@/app/scope/use-scope'
@@ -17,20 +18,23 @@ import {
 export function BranchPicker() {
   const { t } = useTranslation()
   const scope = useScope()
+  const nameOf = useLocalName()
   const pathname = useRouterState({ select: (s) => s.location.pathname })
   const { data, isPending } = useScopeBranches()
   const { branches, warehouses } = branchOptions(data ?? [], pathname)
   const selected = [...branches, ...warehouses].find((b) => b.id === scope.branchId)
   const label = isPending
     ? t('scope.loading', 'Loading…')
-    : (selected?.name ?? t('scope.allBranches', 'All branches'))
+    : selected
+      ? nameOf(selected)
+      : t('scope.allBranches', 'All branches')
 
   const item = (branch: ScopeBranch | null) => {
     const id = branch?.id ?? null
     return (
       <DropdownMenuItem key={id ?? 'all'} onSelect={() => scope.setBranch(id)}>
         <CheckIcon aria-hidden className={scope.branchId === id ? 'opacity-100' : 'opacity-0'} />
-        {branch ? branch.name : t('scope.allBranches', 'All branches')}
+        {branch ? nameOf(branch) : t('scope.allBranches', 'All branches')}
       </DropdownMenuItem>
     )
   }

@@ -3,6 +3,7 @@ import { Command } from 'cmdk'
 import { Building2Icon, CheckIcon, ChevronsUpDownIcon } from 'lucide-react'
 import { useState } from 'react'
 import { useTranslation } from 'react-i18next'
+import { useLocalName } from '@/app/i18n/bilingual-name'
 import { preferences, usePreferences } from '@/app/preferences/app-preferences'
 import { useOrganisations } from '@/app/scope/scope-data'
 import { Button } from '@/app/ui/button'
@@ -15,7 +16,8 @@ export function OrgPicker() {
   const selectedOrgId = usePreferences((p) => p.selectedOrgId)
   const navigate = useNavigate()
   const { data } = useOrganisations(true)
-  const orgs = [...(data ?? [])].sort((a, b) => a.name.localeCompare(b.name))
+  const nameOf = useLocalName()
+  const orgs = [...(data ?? [])].sort((a, b) => nameOf(a).localeCompare(nameOf(b)))
   const selected = orgs.find((o) => o.id === selectedOrgId)
 
   return (
@@ -23,7 +25,9 @@ export function OrgPicker() {
       <PopoverTrigger asChild>
         <Button variant="outline" size="sm" className="max-w-56 justify-between">
           <Building2Icon aria-hidden />
-          <span className="truncate">{selected?.name ?? t('scope.selectShop', 'Select a shop')}</span>
+          <span className="truncate">
+            {selected ? nameOf(selected) : t('scope.selectShop', 'Select a shop')}
+          </span>
           <ChevronsUpDownIcon aria-hidden className="opacity-50" />
         </Button>
       </PopoverTrigger>
@@ -40,8 +44,8 @@ export function OrgPicker() {
             {orgs.map((org) => (
               <Command.Item
                 key={org.id}
-                value={`${org.name} ${org.id}`}
-                keywords={org.slug ? [org.slug] : []}
+                value={`${nameOf(org)} ${org.id}`}
+                keywords={[org.name, ...(org.slug ? [org.slug] : [])]}
                 onSelect={() => {
                   preferences.setSelectedOrg(org.id, org.logo_url ?? null)
                   void navigate({
@@ -54,7 +58,7 @@ export function OrgPicker() {
                 className="flex items-center gap-2 rounded-sm px-2 py-1.5 text-sm data-[selected=true]:bg-accent [&_svg]:size-4"
               >
                 <CheckIcon aria-hidden className={org.id === selectedOrgId ? 'opacity-100' : 'opacity-0'} />
-                <span className="flex-1 truncate">{org.name}</span>
+                <span className="flex-1 truncate">{nameOf(org)}</span>
                 {org.is_active === false && (
                   <span className="rounded bg-muted px-1.5 text-xs text-muted-foreground">
                     {t('scope.inactive', 'Inactive')}

@@ -3,6 +3,7 @@ import { isUnder } from '@/app/layout/nav-rules'
 export type ScopeBranch = {
   id: string
   name: string
+  name_translations?: Readonly<Record<string, string>> | null
   /** "warehouse" for stock-only places; anything else is a selling branch. */
   kind?: string | null
   is_active?: boolean | null

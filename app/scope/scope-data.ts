@@ -8,7 +8,10 @@ import { useCurrentUser } from '@/app/session/current-user'
 // first). `GET /branches` always asks for warehouses too (the API client adds it), so the picker can
 // offer them on the inventory pages.
 
-export type ScopeOrganisation = Pick<Org, 'id' | 'name' | 'slug' | 'logo_url' | 'is_active'>
+export type ScopeOrganisation = Pick<
+  Org,
+  'id' | 'name' | 'name_translations' | 'slug' | 'logo_url' | 'is_active'
+>
 
 export const branchesQuery = getListBranchesQueryOptions()
 

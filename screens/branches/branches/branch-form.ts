@@ -23,6 +23,8 @@ export type BranchRecord = {
   org_id: string
   kind: BranchKind
   name: string
+  /** The name in other languages by tag ({"ar": "الزمالك"}); shown in place of `name` in that language. */
+  name_translations?: Record<string, string> | null
   address: string | null
   phone: string | null
   timezone: string

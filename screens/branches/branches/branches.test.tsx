@@ -28,6 +28,7 @@ const zamalek: BranchRecord = {
   id: 'b1',
   kind: 'branch',
   name: 'Zamalek',
+  name_translations: { ar: 'الزمالك' },
   address: '26 July St',
   phone: '0227350000',
   is_active: true,
@@ -107,5 +108,19 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(within(dialog).queryByLabelText('Printer model')).not.toBeInTheDocument()
     expect(within(dialog).queryByLabelText('Standard float (EGP)')).not.toBeInTheDocument()
     expect(within(dialog).getByText(/It must have no open tills/)).toBeInTheDocument()
+  })
+
+  it('names places in the interface language, in the table and the scope bar', async () => {
+    await renderApp('/branches?branchId=b1', {
+      language: 'ar',
+      routes: { 'GET /branches': { status: 200, data: [zamalek, maadi] } },
+    })
+    const table = await screen.findByRole('table')
+    expect(within(table).getByText('الزمالك')).toBeInTheDocument()
+    expect(within(table).queryByText('Zamalek')).not.toBeInTheDocument()
+    // No translation: the main name.
+    expect(within(table).getByText('Maadi')).toBeInTheDocument()
+    const picker = screen.getByRole('button', { name: 'الفرع' })
+    await waitFor(() => expect(picker).toHaveTextContent('الزمالك'))
   })
 })

@@ -5,6 +5,7 @@ import { getErrorMessage } from '@/app/api/errors'
 import { EmptyState } from '@/app/components/empty-state'
 import { ErrorState } from '@/app/components/error-state'
 import { MISSING } from '@/app/format'
+import { useLocalName } from '@/app/i18n/bilingual-name'
 import { Button } from '@/app/ui/button'
 import { Skeleton } from '@/app/ui/skeleton'
 import { BranchSearch } from './BranchSearch'
@@ -21,11 +22,12 @@ export type BranchesTableProps = {
   onEdit: (row: BranchRecord) => void
 }
 
-/** Whether a row matches the search text (name, address, phone or printer IP). */
+/** Whether a row matches the search text (the name in either language, address, phone or printer IP). */
 export function branchMatches(row: BranchRecord, search: string): boolean {
   const needle = search.trim().toLocaleLowerCase()
   if (!needle) return true
-  return [row.name, row.address, row.phone, row.printer_ip].some((v) =>
+  const names = [row.name, ...Object.values(row.name_translations ?? {})]
+  return [...names, row.address, row.phone, row.printer_ip].some((v) =>
     v?.toLocaleLowerCase().includes(needle),
   )
 }
@@ -34,6 +36,7 @@ export function BranchesTable(props: BranchesTableProps) {
   const { rows, search, onEdit } = props
   const { t } = useTranslation()
   const handleDelete = useDeleteBranch()
+  const nameOf = useLocalName()
   const shown = useMemo(() => rows?.filter((r) => branchMatches(r, search)), [rows, search])
 
   let body: ReactNode
@@ -93,7 +96,7 @@ export function BranchesTable(props: BranchesTableProps) {
                   <Button
                     variant="ghost"
                     size="icon"
-                    aria-label={t('branches.editNamed', { name: row.name })}
+                    aria-label={t('branches.editNamed', { name: nameOf(row) })}
                     onClick={() => onEdit(row)}
                   >
                     <PencilIcon aria-hidden />
@@ -101,7 +104,7 @@ export function BranchesTable(props: BranchesTableProps) {
                   <Button
                     variant="ghost"
                     size="icon"
-                    aria-label={t('branches.deleteNamed', { name: row.name })}
+                    aria-label={t('branches.deleteNamed', { name: nameOf(row) })}
                     onClick={() => void handleDelete(row)}
                   >
                     <Trash2Icon aria-hidden className="text-destructive" />
@@ -127,13 +130,14 @@ export function BranchesTable(props: BranchesTableProps) {
 
 function NameCell({ row }: { row: BranchRecord }) {
   const { t } = useTranslation()
+  const nameOf = useLocalName()
   const Icon = row.kind === 'warehouse' ? WarehouseIcon : StoreIcon
   return (
     <div className="flex items-start gap-3">
       <Icon aria-hidden className="mt-0.5 size-4 shrink-0 text-muted-foreground" />
       <div className="min-w-0">
         <div className="flex items-center gap-2">
-          <span className="font-medium">{row.name}</span>
+          <span className="font-medium">{nameOf(row)}</span>
           {row.kind === 'warehouse' ? (
             <span className="rounded-full bg-secondary px-2 py-0.5 text-xs text-secondary-foreground">
               {t('branches.warehouseBadge')}

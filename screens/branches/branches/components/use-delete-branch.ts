@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next'
 import { getErrorMessage } from '@/app/api/errors'
 import { useConfirm } from '@/app/components/confirm-dialog'
 import { notify } from '@/app/components/notify'
+import { useLocalName } from '@/app/i18n/bilingual-name'
 import type { BranchRecord } from '../branch-form'
 import { useBranchMutations } from '../queries'
 
@@ -9,10 +10,11 @@ import { useBranchMutations } from '../queries'
 export function useDeleteBranch() {
   const { t } = useTranslation()
   const confirm = useConfirm()
+  const nameOf = useLocalName()
   const { remove } = useBranchMutations()
   return async (row: BranchRecord) => {
     const yes = await confirm({
-      title: t('branches.deleteTitle', { name: row.name }),
+      title: t('branches.deleteTitle', { name: nameOf(row) }),
       description: t('branches.deleteBody'),
       confirmLabel: t('branches.delete'),
       destructive: true,
