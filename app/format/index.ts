@@ -45,6 +45,7 @@ export function createFormat(language: Language, zone: string) {
     unitLabel: numbers.unitLabel,
     rateValue: numbers.rateValue,
     isolate: (text: string) => numbers.isolateIn(language, text),
+    isolateText: (text: string) => numbers.isolateTextIn(language, text),
   }
 }
 

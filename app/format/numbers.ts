@@ -19,6 +19,14 @@ export function isolateIn(language: Language, text: string): string {
   return language === 'ar' ? isolate(text) : text
 }
 
+/**
+ * Wraps text of either direction (a name, an address) inserted into a sentence, so it keeps its own
+ * reading order and does not pull the punctuation around it; in Arabic only.
+ */
+export function isolateTextIn(language: Language, text: string): string {
+  return language === 'ar' ? `\u2068${text}${PDI}` : text
+}
+
 export function localeOf(language: Language): string {
   // The Latin numbering system is asked for explicitly: ar-EG would otherwise print Arabic-Indic digits.
   return language === 'ar' ? 'ar-EG-u-nu-latn' : 'en-GB'

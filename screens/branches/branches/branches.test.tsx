@@ -120,6 +120,9 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(within(table).queryByText('Zamalek')).not.toBeInTheDocument()
     // No translation: the main name.
     expect(within(table).getByText('Maadi')).toBeInTheDocument()
+    // Latin and numeric text keeps its own order inside the right-to-left row.
+    for (const text of ['Maadi', '26 July St', '0227350000', '192.168.1.100:9100'])
+      expect(within(table).getByText(text).closest('bdi')).not.toBeNull()
     const picker = screen.getByRole('button', { name: 'الفرع' })
     await waitFor(() => expect(picker).toHaveTextContent('الزمالك'))
   })

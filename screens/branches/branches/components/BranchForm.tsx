@@ -68,12 +68,14 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
         label={t('branches.dialog.name')}
         value={values.name}
         error={errors.name}
+        dir="auto"
         autoFocus
         onValueChange={(name) => handleChange({ name })}
       />
       <div className="grid gap-3 sm:grid-cols-2">
         <FormField
           label={t('branches.dialog.address')}
+          dir="auto"
           value={values.address}
           onValueChange={(address) => handleChange({ address })}
         />

@@ -137,7 +137,7 @@ function NameCell({ row }: { row: BranchRecord }) {
       <Icon aria-hidden className="mt-0.5 size-4 shrink-0 text-muted-foreground" />
       <div className="min-w-0">
         <div className="flex items-center gap-2">
-          <span className="font-medium">{nameOf(row)}</span>
+          <bdi className="font-medium">{nameOf(row)}</bdi>
           {row.kind === 'warehouse' ? (
             <span className="rounded-full bg-secondary px-2 py-0.5 text-xs text-secondary-foreground">
               {t('branches.warehouseBadge')}
@@ -147,7 +147,7 @@ function NameCell({ row }: { row: BranchRecord }) {
         {row.address ? (
           <div className="mt-0.5 flex items-center gap-1 text-xs text-muted-foreground">
             <MapPinIcon aria-hidden className="size-3 shrink-0" />
-            <span className="truncate">{row.address}</span>
+            <bdi className="truncate">{row.address}</bdi>
           </div>
         ) : null}
       </div>
@@ -161,7 +161,7 @@ function PrinterCell({ row }: { row: BranchRecord }) {
   const address = printerAddress(row)
   return (
     <div>
-      <div className="capitalize">{row.printer_brand}</div>
+      <bdi className="block capitalize">{row.printer_brand}</bdi>
       {address ? (
         <bdi dir="ltr" className="font-mono text-xs text-muted-foreground">
           {address}
