@@ -1,5 +1,6 @@
 import { field, type ListSpec, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
+import { reviewRoute } from '@/screens/access/review/route'
 import { rolesRoute } from '@/screens/access/roles/route'
 import { branchesRoute } from '@/screens/branches/branches/route'
 
@@ -44,17 +45,6 @@ export const usersRoute = screenRoute({
     any: ['staff.users.read', 'staff.permissions.read'],
     reasonKey: 'access.restricted.users',
     reason: 'Only people who can see staff accounts can open this page.',
-  },
-})
-
-export const reviewRoute = screenRoute({
-  path: '/access/review',
-  titleKey: 'pages.review',
-  title: 'Access review',
-  requires: {
-    any: ['approvals.review'],
-    reasonKey: 'access.restricted.review',
-    reason: 'Only people who review flagged offline acts can open this page.',
   },
 })
 
