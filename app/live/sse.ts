@@ -64,6 +64,7 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   if (event.startsWith('till.')) return ['/tills', '/reports']
   if (event === 'payment_methods.availability_changed') return ['/payment-methods']
   if (event === 'branch.settings_changed') return ['/branches']
+  if (event === 'access.changed') return ['/authz']
   if (event === 'branch.plan_changed') return ['/branch-plan', '/kitchen']
   return []
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "authz/store.hpp"
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
@@ -23,6 +24,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.orgs = orgs::make_sqlite_store(pool);
   s.branches = branches::make_sqlite_store(pool);
   s.users = users::make_sqlite_store(pool);
+  s.authz = authz::make_sqlite_store(pool);
   return s;
 }
 
@@ -107,8 +109,12 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
   if (needs.level != http::access::kind::open) {
     ctx.user = authenticate(svc_, req);
     ctx.scope = resolve_scope(svc_, *ctx.user, req);
-    if (needs.level == http::access::kind::capability && !svc_.access.holds(*ctx.user, needs.capability, ctx.scope))
-      throw http::forbidden("this needs the " + needs.capability + " permission");
+    if (needs.level == http::access::kind::capability) {
+      bool held = svc_.access.holds(*ctx.user, needs.capability, ctx.scope);
+      for (const auto& alt : needs.alternatives)
+        if (!held) held = svc_.access.holds(*ctx.user, alt, ctx.scope);
+      if (!held) throw http::forbidden("this needs the " + needs.describe() + " permission");
+    }
   }
   auto res = m.matched->run(ctx);
   if (req.verb == http::method::get && !res.headers.get("Cache-Control")) res.headers.set("Cache-Control", "no-store");

@@ -30,6 +30,9 @@ class store;
 namespace users {
 class store;
 }
+namespace authz {
+class store;
+}
 namespace realtime {
 class event_bus;
 }
@@ -39,6 +42,7 @@ struct stores {
   std::unique_ptr<orgs::store> orgs;
   std::unique_ptr<branches::store> branches;
   std::unique_ptr<users::store> users;
+  std::unique_ptr<authz::store> authz;
   stores();
   stores(stores&&) noexcept;
   stores& operator=(stores&&) noexcept;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app.hpp"
+#include "authz/authorizer.hpp"
 #include "db/sqlite.hpp"
 #include "http/server.hpp"
 #include "orgs/store.hpp"
@@ -144,7 +145,7 @@ int serve(const svc::settings& s) {
   tavro::service::auth::token_signer tokens(secret, s.token_lifetime);
   secret.assign(secret.size(), '\0');
   auto data = svc::make_sqlite_stores(pool);
-  auto authorizer = tavro::service::auth::make_role_authorizer();
+  auto authorizer = svc::authz::make_stored_authorizer(data);
   tavro::service::auth::login_limiter limiter({s.login_limit_email, s.login_limit_address, s.login_window});
   auto bus = svc::realtime::event_bus::create(s.event_ring);
   svc::services services{s, data, *authorizer, tokens, limiter, *bus};

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
 #include "auth/catalogue.hpp"
 #include "auth/effective.hpp"
+#include "authz/store.hpp"
 #include "support.hpp"
 
 namespace tavro::service {
@@ -72,11 +74,12 @@ role_holding system_role(std::string kind, std::vector<std::string> branches = {
   return r;
 }
 
-role_holding custom_role(std::string kind, std::map<std::string, limits, std::less<>> grants) {
+role_holding custom_role(std::string kind, std::map<std::string, limits, std::less<>> grants,
+                         std::set<std::string, std::less<>> revoked = {}) {
   role_holding r = system_role(std::move(kind));
   r.role_name = "Senior cashier";
-  r.system = false;
   r.grants = std::move(grants);
+  r.revoked = std::move(revoked);
   return r;
 }
 
@@ -96,7 +99,9 @@ TEST(effective, computation_table) {
   person_inputs teller{.roles = {system_role("teller")}};
   person_inputs teller_b1{.roles = {system_role("teller", {"b1"})}};
   person_inputs manager_b2{.roles = {system_role("branch_manager", {"b2"})}};
-  person_inputs custom{.roles = {custom_role("teller", {{"refunds.create", {}}})}};
+  person_inputs custom{.roles = {custom_role("teller", {{"inventory.read", {}}}, {"orders.void", "orders.read"})}};
+  person_inputs reach_b1{.reach = std::vector<std::string>{"b1"}, .roles = {system_role("teller")}};
+  person_inputs no_reach{.reach = std::vector<std::string>{}, .roles = {system_role("teller")}};
   person_inputs owner{.owner = true};
   person_inputs platform{.platform = true};
   person_inputs inactive_owner{.owner = true, .active = false};
@@ -107,9 +112,16 @@ TEST(effective, computation_table) {
       {"teller lacks what the kind does not default to", teller, "org.settings.read", std::nullopt, false},
       {"kitchen lacks branch reads", kitchen, "branches.read", "b1", false},
       {"kitchen always holds the kitchen screen", kitchen, "kitchen.display.read", "b1", true},
-      {"custom role holds its grants", custom, "refunds.create", std::nullopt, true},
-      {"custom role holds its kind's always-on ones", custom, "orders.read", std::nullopt, true},
-      {"custom role lacks defaults it does not grant", custom, "orders.void", std::nullopt, false},
+      {"role holds what it grants beyond its kind", custom, "inventory.read", std::nullopt, true},
+      {"role keeps the kind's defaults it does not revoke", custom, "refunds.create", std::nullopt, true},
+      {"role lacks a default it revokes", custom, "orders.void", std::nullopt, false},
+      {"a revoked always-on capability stays held", custom, "orders.read", std::nullopt, true},
+      {"all branches means the branches of their reach", reach_b1, "orders.void", "b1", true},
+      {"nothing outside the reach", reach_b1, "orders.void", "b2", false},
+      {"nothing outside the reach, even always-on", reach_b1, "orders.read", "b2", false},
+      {"an allow override does not reach past it",
+       overridden(reach_b1, "inventory.read", "b2", override_effect::allow), "inventory.read", "b2", false},
+      {"without any branch, nothing anywhere", no_reach, "pos.sign_in", std::nullopt, false},
       {"branch-limited assignment at its branch", teller_b1, "orders.void", "b1", true},
       {"branch-limited assignment elsewhere", teller_b1, "orders.void", "b2", false},
       {"branch-limited assignment, asked without a branch", teller_b1, "orders.void", std::nullopt, true},
@@ -140,7 +152,8 @@ TEST(effective, computation_table) {
 }
 
 TEST(effective, answer_lists_asking_limits_and_kinds) {
-  person_inputs in{.roles = {custom_role("teller", {{"refunds.create", limits{.max_amount = 50000}}})}};
+  person_inputs in{.roles = {custom_role("teller", {{"refunds.create", limits{.max_amount = 50000}}},
+                                         {"orders.discount.manual_amount"})}};
   in.overrides.push_back({"orders.void", std::nullopt, override_effect::allow, limits{.max_age_minutes = 30, .own = true}});
   in.ask_manager_policy["orders.staff_drink.record"] = false;
   auto a = effective_capabilities(builtin_catalogue(), in, "b1");
@@ -191,6 +204,7 @@ TEST(route_table, every_route_declares_a_known_capability_and_refuses_callers_wi
     u.email = kind + "-walker@demo.test";
     u.role = kind;
     w.data.users->create(u);
+    w.data.authz->ensure_base_assignment(u.id, *u.org_id, kind);
     token_of_kind[kind] = w.tokens->issue(u.id, u.org_id, u.role, w.clock);
   }
   for (const auto& r : w.application->routes().routes()) {
@@ -200,11 +214,15 @@ TEST(route_table, every_route_declares_a_known_capability_and_refuses_callers_wi
       EXPECT_TRUE(signed_in_routes.count(name)) << name << " must declare the capability it needs";
       continue;
     }
-    const auto* c = cat.find(r.needs.capability);
-    ASSERT_NE(c, nullptr) << name << " needs " << r.needs.capability << ", which the catalogue does not list";
+    std::vector<const auth::capability_entry*> keys;
+    for (const auto& key : r.needs.keys()) {
+      keys.push_back(cat.find(key));
+      ASSERT_NE(keys.back(), nullptr) << name << " needs " << key << ", which the catalogue does not list";
+    }
+    // A branch role that holds none of the keys that let a caller through.
     std::string kind;
     for (std::string k : {"kitchen", "waiter", "teller", "branch_manager"})
-      if (!c->default_for(k) && !c->core_for(k)) {
+      if (std::none_of(keys.begin(), keys.end(), [&](const auto* c) { return c->default_for(k) || c->core_for(k); })) {
         kind = k;
         break;
       }
@@ -228,7 +246,7 @@ TEST(route_table, my_access_answers_from_the_catalogue) {
   EXPECT_TRUE(caps.count("orders.void"));
   EXPECT_FALSE(caps.count("hr.payroll.run"));
   EXPECT_EQ(body["role_kinds"], nlohmann::json::array({"teller"}));
-  EXPECT_TRUE(body["ask_manager"].get<std::set<std::string>>().count("inventory.waste.record"));
+  EXPECT_TRUE(body["ask_manager"].get<std::set<std::string>>().count("hr.adjustments.create"));
 
   auto owner = testing::body_of(w.get("/api/authz/me", w.token_for("owner@demo.test")));
   EXPECT_TRUE(owner["owner"].get<bool>());

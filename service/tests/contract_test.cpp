@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "authz/store.hpp"
 #include "support.hpp"
 
 namespace tavro::service {
@@ -158,7 +159,8 @@ TEST_F(contract_test, every_route_declares_what_it_needs) {
     auto needs = r.needs.describe();
     EXPECT_FALSE(needs.empty()) << r.pattern;
     if (r.needs.level == http::access::kind::capability)
-      EXPECT_TRUE(std::regex_match(needs, std::regex(R"([a-z_]+(\.[a-z_]+)+)"))) << r.pattern << ": " << needs;
+      for (const auto& key : r.needs.keys())
+        EXPECT_TRUE(std::regex_match(key, std::regex(R"([a-z_]+(\.[a-z_]+)+)"))) << r.pattern << ": " << key;
     if (r.needs.level == http::access::kind::open)
       EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern.rfind("/public/", 0) == 0) << r.pattern << " is open to all";
   }
@@ -183,6 +185,18 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   doomed.org_id = d.org_id;
   doomed.name = "Doomed";
   w->data.branches->create(doomed);
+  auto teller_id = w->user("teller@demo.test").id;
+  auto owner_id = w->user("owner@demo.test").id;
+  auto teller_role = w->data.authz->system_role(d.org_id, "teller")->id;
+  authz::role spare;
+  spare.id = util::new_id();
+  spare.org_id = d.org_id;
+  spare.kind = "kitchen";
+  spare.name_en = "Spare";
+  spare.name_ar = "احتياطي";
+  w->data.authz->create_role(spare);
+  auto spare_role = spare.id;
+  auto open_flag = w->data.authz->list_flags({d.org_id, false, std::nullopt, 0, 1}).data.at(0).id;
   std::vector<sample> samples = {
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
@@ -220,6 +234,51 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + d.home_branch_id, owner, "", 200},
       {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + other.branch.id, owner, "", 404},
       {"/authz/me", http::method::get, "/api/authz/me", "", "", 401},
+      {"/authz/explain", http::method::get, "/api/authz/explain?user_id=" + teller_id + "&capability=orders.void", owner, "", 200},
+      {"/authz/explain", http::method::get, "/api/authz/explain?user_id=" + teller_id + "&capability=nope", owner, "", 422},
+      {"/authz/explain", http::method::get, "/api/authz/explain?user_id=" + other.owner.id + "&capability=orders.void", owner, "", 404},
+      {"/authz/explain", http::method::get, "/api/authz/explain?user_id=" + teller_id + "&capability=orders.void", teller, "", 403},
+      {"/authz/roles", http::method::get, "/api/authz/roles", owner, "", 200},
+      {"/authz/roles", http::method::get, "/api/authz/roles", teller, "", 403},
+      {"/authz/roles", http::method::post, "/api/authz/roles", owner, R"({"name_en":"Contract role","name_ar":"دور","kind":"waiter","copy_from":null})", 201},
+      {"/authz/roles", http::method::post, "/api/authz/roles", owner, R"({"name_en":"Contract role","name_ar":"دور آخر","kind":"waiter"})", 409},
+      {"/authz/roles", http::method::post, "/api/authz/roles", owner, R"({"name_en":"","name_ar":"x","kind":"waiter"})", 422},
+      {"/authz/roles/{id}", http::method::patch, "/api/authz/roles/" + teller_role, owner, R"({"name_en":"Till","name_ar":"كاشير"})", 200},
+      {"/authz/roles/{id}", http::method::patch, "/api/authz/roles/missing", owner, R"({"name_en":"x","name_ar":"y"})", 404},
+      {"/authz/roles/{id}", http::method::del, "/api/authz/roles/" + teller_role, owner, "", 409},
+      {"/authz/roles/{id}", http::method::del, "/api/authz/roles/" + spare_role, owner, "", 204},
+      {"/authz/roles/{id}/grants", http::method::put, "/api/authz/roles/" + teller_role + "/grants", owner,
+       R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":1250}})", 200},
+      {"/authz/roles/{id}/grants", http::method::put, "/api/authz/roles/" + teller_role + "/grants", owner,
+       R"({"capability":"orders.read","granted":false})", 409},
+      {"/authz/roles/{id}/grants", http::method::put, "/api/authz/roles/" + teller_role + "/grants", owner,
+       R"({"capability":"platform.orgs.create","granted":true})", 422},
+      {"/authz/policy", http::method::get, "/api/authz/policy", owner, "", 200},
+      {"/authz/policy", http::method::put, "/api/authz/policy", owner, R"({"capability":"orders.void","ask_manager":false})", 200},
+      {"/authz/policy", http::method::put, "/api/authz/policy", owner, R"({"capability":"org.settings.read","ask_manager":true})", 422},
+      {"/authz/users/{id}", http::method::get, "/api/authz/users/" + teller_id + "?branch_id=" + d.home_branch_id, owner, "", 200},
+      {"/authz/users/{id}", http::method::get, "/api/authz/users/" + other.owner.id, owner, "", 404},
+      {"/authz/users/{id}/assignments", http::method::put, "/api/authz/users/" + teller_id + "/assignments", owner,
+       R"({"assignments":[{"role_id":")" + teller_role + R"(","all_branches":false,"branch_ids":[")" + d.home_branch_id + R"("]}]})", 200},
+      {"/authz/users/{id}/assignments", http::method::put, "/api/authz/users/" + owner_id + "/assignments", owner,
+       R"({"assignments":[]})", 409},
+      {"/authz/users/{id}/assignments", http::method::put, "/api/authz/users/" + teller_id + "/assignments", owner,
+       R"({"assignments":[{"role_id":"missing","all_branches":true}]})", 422},
+      {"/authz/users/{id}/overrides", http::method::put, "/api/authz/users/" + teller_id + "/overrides", owner,
+       R"({"capability":"orders.void","effect":"deny","branch_id":null,"reason":"  "})", 200},
+      {"/authz/users/{id}/overrides", http::method::put, "/api/authz/users/" + teller_id + "/overrides", owner,
+       R"({"capability":"pos.sign_in","effect":"deny","branch_id":null})", 409},
+      {"/authz/users/{id}/overrides", http::method::put, "/api/authz/users/" + teller_id + "/overrides", owner,
+       R"({"capability":"orders.void","effect":"maybe"})", 422},
+      {"/authz/flags", http::method::get, "/api/authz/flags?include_reviewed=true&page=1&per_page=5", owner, "", 200},
+      {"/authz/flags", http::method::get, "/api/authz/flags?page=0", owner, "", 400},
+      {"/authz/flags", http::method::get, "/api/authz/flags", teller, "", 403},
+      {"/authz/flags/{id}/review", http::method::post, "/api/authz/flags/" + open_flag + "/review", owner, "", 200},
+      {"/authz/flags/{id}/review", http::method::post, "/api/authz/flags/" + open_flag + "/review", owner, "", 409},
+      {"/authz/flags/{id}/review", http::method::post, "/api/authz/flags/missing/review", owner, "", 404},
+      {"/authz/flags/bulk-review", http::method::post, "/api/authz/flags/bulk-review", owner,
+       R"({"flag_ids":[")" + open_flag + R"(","missing"],"note":"seen"})", 200},
+      {"/authz/flags/bulk-review", http::method::post, "/api/authz/flags/bulk-review", owner, R"({"flag_ids":[]})", 422},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
   };

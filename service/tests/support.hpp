@@ -12,6 +12,7 @@
 
 #include "app.hpp"
 #include "auth/access.hpp"
+#include "authz/authorizer.hpp"
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "orgs/store.hpp"
@@ -36,7 +37,7 @@ struct world {
   settings config;
   std::unique_ptr<db::pool> pool;
   stores data;
-  std::unique_ptr<auth::authorizer> access = auth::make_role_authorizer();
+  std::unique_ptr<auth::authorizer> access = authz::make_stored_authorizer(data);
   std::unique_ptr<auth::token_signer> tokens;
   std::unique_ptr<auth::login_limiter> limiter;
   std::shared_ptr<realtime::event_bus> bus = realtime::event_bus::create(8);

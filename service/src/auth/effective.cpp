@@ -42,10 +42,24 @@ const person_override* override_for(const person_inputs& who, std::string_view k
   return specific ? specific : general;
 }
 
+// A branch-bound person holds nothing outside the branches they work at (and nothing at all without one).
+bool outside_reach(const person_inputs& who, const std::optional<std::string>& branch) {
+  if (!who.reach || who.owner || who.platform) return false;
+  if (who.reach->empty()) return true;
+  return branch && std::find(who.reach->begin(), who.reach->end(), *branch) == who.reach->end();
+}
+
+bool ask_allowed(const capability_entry& c, const person_inputs& who) {
+  if (who.platform || !who.active || c.legacy()) return false;
+  auto p = who.ask_manager_policy.find(c.key);
+  return p != who.ask_manager_policy.end() ? (p->second && c.approval) : c.approval;
+}
+
 one_key evaluate(const capability_entry& c, const person_inputs& who, const std::optional<std::string>& branch) {
   if (who.platform) return {true, limits{}};
   if (!who.active) return {};
   if (who.owner) return {true, limits{}};  // owners hold everything, protected ones included
+  if (outside_reach(who, branch)) return {};
 
   one_key r;
   for (const auto& role : who.roles) {
@@ -78,7 +92,8 @@ bool role_holding::applies_at(const std::optional<std::string>& branch) const {
 bool role_holding::grants_key(const capability_entry& c) const {
   if (c.core_for(kind)) return true;
   if (grants.count(c.key)) return true;
-  return system && c.default_for(kind);
+  if (revoked.count(c.key)) return false;
+  return c.default_for(kind);
 }
 
 effective_answer effective_capabilities(const catalogue& cat, const person_inputs& who,
@@ -94,10 +109,59 @@ effective_answer effective_capabilities(const catalogue& cat, const person_input
       if (k.lim && k.lim->any()) out.key_limits.emplace(c.key, *k.lim);
       continue;
     }
-    if (who.platform || !who.active || c.legacy()) continue;
-    auto p = who.ask_manager_policy.find(c.key);
-    bool ask = p != who.ask_manager_policy.end() ? (p->second && c.approval) : c.approval;
-    if (ask) out.ask_manager.insert(c.key);
+    if (ask_allowed(c, who)) out.ask_manager.insert(c.key);
+  }
+  return out;
+}
+
+std::optional<limits> effective_limits(const catalogue& cat, const person_inputs& who, std::string_view key,
+                                       const std::optional<std::string>& branch) {
+  const auto* c = cat.find(key);
+  if (!c) return std::nullopt;
+  auto k = evaluate(*c, who, branch);
+  if (!k.held || !k.lim || !k.lim->any()) return std::nullopt;
+  return k.lim;
+}
+
+explanation explain(const catalogue& cat, const person_inputs& who, std::string_view key,
+                    const std::optional<std::string>& branch) {
+  explanation out;
+  const auto* c = cat.find(key);
+  if (!c) return out;
+  auto step = [&](std::string kind) {
+    out.steps.push_back({std::move(kind), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  };
+  if (!who.active) {
+    step("inactive");
+    step("not_held");
+    return out;
+  }
+  if (who.platform || who.owner) {
+    step("owner");
+    if (c->is_protected) step("protected");
+    out.effective = true;
+    return out;
+  }
+  bool reach_ok = !outside_reach(who, branch);
+  bool core = false;
+  for (const auto& r : who.roles) {
+    bool here = reach_ok && r.applies_at(branch);
+    if (here && c->core_for(r.kind)) {
+      core = true;
+      out.steps.push_back({"core", r.role_name, r.role_name_ar, true, true});
+      continue;
+    }
+    out.steps.push_back({"assignment", r.role_name, r.role_name_ar, here, r.grants_key(*c)});
+  }
+  if (const auto* o = override_for(who, c->key, branch); o && !core && reach_ok)
+    step(o->effect == override_effect::allow ? "override_allow" : "override_deny");
+  auto k = evaluate(*c, who, branch);
+  out.effective = k.held;
+  if (k.held) {
+    if (k.lim && k.lim->any()) step("limit");
+  } else {
+    if (ask_allowed(*c, who)) step("ask_manager");
+    step("not_held");
   }
   return out;
 }

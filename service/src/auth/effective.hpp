@@ -25,11 +25,16 @@ struct limits {
   friend bool operator==(const limits&, const limits&) = default;
 };
 
+// One role held by the person. Every role, built in or the organisation's own, starts from its kind's catalogue
+// defaults; `grants` adds capabilities (with their limits) and `revoked` takes defaults away. A kind's always-on
+// capabilities stay held whatever the rows say.
 struct role_holding {
+  std::string role_id;
   std::string role_name;
+  std::string role_name_ar;
   std::string kind;  // a role kind
-  bool system = true;  // a system role holds the catalogue defaults of its kind; a custom role only its grants
-  std::map<std::string, limits, std::less<>> grants;  // custom grants (for a system role: on top of the defaults)
+  std::map<std::string, limits, std::less<>> grants;
+  std::set<std::string, std::less<>> revoked;
   bool all_branches = true;
   std::vector<std::string> branch_ids;
 
@@ -50,6 +55,9 @@ struct person_inputs {
   bool platform = false;
   bool owner = false;
   bool active = true;
+  // The branches a branch-bound person works at; nothing is held elsewhere. None: not limited (owners, tests of the
+  // rules alone).
+  std::optional<std::vector<std::string>> reach;
   std::vector<role_holding> roles;
   std::vector<person_override> overrides;
   // Capabilities whose ask-a-manager setting differs from the catalogue's `approval` column.
@@ -70,6 +78,29 @@ struct effective_answer {
 // Whether one key is held at one branch (none: somewhere).
 [[nodiscard]] bool effective_holds(const catalogue& cat, const person_inputs& who, std::string_view key,
                                    const std::optional<std::string>& branch);
+
+// One weighed step of an explanation, in the order the computation weighs them.
+struct explanation_step {
+  std::string kind;  // owner, inactive, core, assignment, override_allow, override_deny, protected, limit,
+                     // ask_manager, not_held
+  std::optional<std::string> role_name;
+  std::optional<std::string> role_name_ar;
+  std::optional<bool> applies_here;
+  std::optional<bool> grants;
+};
+
+struct explanation {
+  bool effective = false;
+  std::vector<explanation_step> steps;
+};
+
+// Why `key` is, or is not, held at `branch` (none: anywhere).
+[[nodiscard]] explanation explain(const catalogue& cat, const person_inputs& who, std::string_view key,
+                                  const std::optional<std::string>& branch);
+
+// The limits a held key carries at `branch` (none when unlimited or not held).
+[[nodiscard]] std::optional<limits> effective_limits(const catalogue& cat, const person_inputs& who,
+                                                     std::string_view key, const std::optional<std::string>& branch);
 
 // The capabilities held at every branch of `all_branch_ids`.
 [[nodiscard]] std::set<std::string> held_everywhere(const catalogue& cat, const person_inputs& who,

@@ -50,9 +50,19 @@ std::string access::describe() const {
   switch (level) {
     case kind::open: return "public";
     case kind::signed_in: return "signed_in";
-    case kind::capability: return capability;
+    case kind::capability: {
+      std::string out = capability;
+      for (const auto& a : alternatives) out += " or " + a;
+      return out;
+    }
   }
   return {};
+}
+
+std::vector<std::string> access::keys() const {
+  std::vector<std::string> out{capability};
+  out.insert(out.end(), alternatives.begin(), alternatives.end());
+  return out;
 }
 
 void router::add(method verb, std::string pattern, std::string operation_id, access needs, handler run) {

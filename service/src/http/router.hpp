@@ -22,11 +22,17 @@ struct access {
   enum class kind : std::uint8_t { open, signed_in, capability };
   kind level = kind::signed_in;
   std::string capability;  // a permission key such as "branches.read", for kind::capability
+  std::vector<std::string> alternatives;  // other keys any one of which also lets the caller through
 
-  [[nodiscard]] static access open_to_all() { return {kind::open, {}}; }
-  [[nodiscard]] static access any_signed_in() { return {kind::signed_in, {}}; }
-  [[nodiscard]] static access needs(std::string key) { return {kind::capability, std::move(key)}; }
-  [[nodiscard]] std::string describe() const;  // "public", "signed_in" or the key
+  [[nodiscard]] static access open_to_all() { return {kind::open, {}, {}}; }
+  [[nodiscard]] static access any_signed_in() { return {kind::signed_in, {}, {}}; }
+  [[nodiscard]] static access needs(std::string key) { return {kind::capability, std::move(key), {}}; }
+  [[nodiscard]] static access needs_any(std::string key, std::vector<std::string> others) {
+    return {kind::capability, std::move(key), std::move(others)};
+  }
+  // Every key that lets the caller through (for kind::capability).
+  [[nodiscard]] std::vector<std::string> keys() const;
+  [[nodiscard]] std::string describe() const;  // "public", "signed_in" or the keys joined by " or "
 };
 
 using handler = std::function<response(request_context&)>;

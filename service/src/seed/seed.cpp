@@ -78,6 +78,8 @@ demo_accounts seed_demo(stores& data, const std::string& password) {
   person("manager@demo.test", "Mona Adel", "branch_manager", o.id, zamalek.id, "201112345678");
   person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789");
 
+  seed_access(data, o.id, {zamalek.id, heliopolis.id, maadi.id});
+
   data.orgs->complete_onboarding(o.id);
   return {o.id, zamalek.id};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tavro::service {
 struct stores;
@@ -15,5 +16,9 @@ struct demo_accounts {
 // Creates the demo business: a Cairo café with three branches and a warehouse, and the four demo accounts
 // (admin@, owner@, manager@, teller@demo.test), all with `password`.
 demo_accounts seed_demo(stores& data, const std::string& password);
+
+// The demo business's access: everyone's base role, a custom role, a few per-person exceptions, policy changes, and
+// open and reviewed flags of every kind. Needs the demo accounts to exist.
+void seed_access(stores& data, const std::string& org_id, const std::vector<std::string>& branch_ids);
 
 }  // namespace tavro::service::seed
