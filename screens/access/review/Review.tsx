@@ -96,7 +96,11 @@ export function Review() {
         subtitle={t('access.review.subtitle')}
         actions={
           <label className="flex items-center gap-2 text-sm">
-            <Switch checked={includeReviewed} onCheckedChange={handleShowReviewed} />
+            <Switch
+              checked={includeReviewed}
+              onCheckedChange={handleShowReviewed}
+              className="data-[state=unchecked]:bg-muted-foreground/30"
+            />
             {t('access.review.showReviewed')}
           </label>
         }

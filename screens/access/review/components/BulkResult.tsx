@@ -1,5 +1,6 @@
 import { AlertTriangleIcon, XIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
+import { useFormat } from '@/app/format'
 import { Button } from '@/app/ui/button'
 import type { BulkOutcome } from '../flag-messages'
 
@@ -8,6 +9,7 @@ export type BulkResultProps = { outcome: BulkOutcome; onDismiss: () => void }
 /** The flags a bulk review could not resolve, each with why; stays until dismissed or the next review. */
 export function BulkResult({ outcome, onDismiss }: BulkResultProps) {
   const { t } = useTranslation()
+  const format = useFormat()
   return (
     <div
       role="alert"
@@ -22,7 +24,7 @@ export function BulkResult({ outcome, onDismiss }: BulkResultProps) {
           {outcome.pending.map((p) => (
             <li key={p.id}>
               {t('access.review.pendingLine', {
-                id: p.id,
+                id: format.isolate(p.id),
                 reason: t(`access.review.pendingReasons.${p.reason}`, { defaultValue: p.reason }),
                 interpolation: { escapeValue: false },
               })}

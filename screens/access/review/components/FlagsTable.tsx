@@ -37,7 +37,7 @@ export function FlagsTable(props: FlagsTableProps) {
     {
       id: 'person',
       header: t('access.review.columns.person'),
-      cell: (flag) => <span className="font-medium">{flag.author_name}</span>,
+      cell: (flag) => <span className="font-medium whitespace-nowrap">{flag.author_name}</span>,
       meta: { cardTitle: true, alwaysShown: true },
     },
     {
