@@ -3,6 +3,7 @@ import { PlusIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
 import { PageHeader } from '@/app/components/page-header'
+import { AccessTabs } from '@/screens/access/AccessTabs'
 import { Button } from '@/app/ui/button'
 import { Skeleton } from '@/app/ui/skeleton'
 import { PolicySection } from './components/PolicySection'
@@ -34,6 +35,7 @@ export function Roles() {
 
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
+      <AccessTabs />
       <PageHeader
         title={t('access.roles.title')}
         subtitle={t('access.roles.subtitle')}
