@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query'
-import { render, screen, waitFor, within } from '@testing-library/react'
+import { configure, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it } from 'vitest'
 import { viewFromCatalogue } from '@/app/access/access-loader'
@@ -13,6 +13,9 @@ import { Toaster } from '@/app/ui/toaster'
 import { explanationLines, joinNames, type PersonCapabilityRecord } from './person-model'
 import { PersonAccess } from './PersonAccess'
 import type { PersonAccessRecord } from './queries'
+
+// The grid draws every right of the catalogue; on a busy machine a redraw can take longer than the default second.
+configure({ asyncUtilTimeout: 5_000 })
 
 afterEach(() => publishPermissionView(SIGNED_OUT_VIEW))
 

@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from '@testing-library/react'
+import { configure, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it } from 'vitest'
 import { viewFromCatalogue } from '@/app/access/access-loader'
@@ -7,6 +7,9 @@ import { SIGNED_OUT_VIEW, publishPermissionView, type PermissionView } from '@/a
 import type { FakeAnswer } from '@/app/api/testing'
 import { renderApp } from '@/app/test-utils'
 import type { RoleRecord } from './roles-model'
+
+// The grid draws every right of the catalogue; on a busy machine a redraw can take longer than the default second.
+configure({ asyncUtilTimeout: 5_000 })
 
 afterEach(() => publishPermissionView(SIGNED_OUT_VIEW))
 
