@@ -20,10 +20,10 @@ export function BranchPicker() {
   const scope = useScope()
   const nameOf = useLocalName()
   const pathname = useRouterState({ select: (s) => s.location.pathname })
-  const { data, isPending } = useScopeBranches()
+  const { data, isLoading } = useScopeBranches()
   const { branches, warehouses } = branchOptions(data ?? [], pathname)
   const selected = [...branches, ...warehouses].find((b) => b.id === scope.branchId)
-  const label = isPending
+  const label = isLoading
     ? t('scope.loading', 'Loading…')
     : selected
       ? nameOf(selected)
