@@ -1,7 +1,8 @@
-import { useState, type FormEvent } from 'react'
+import { useId, useState, type FormEvent } from 'react'
 import { useTranslation } from 'react-i18next'
 import { getErrorMessage } from '@/app/api/errors'
 import { notify } from '@/app/components/notify'
+import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
 import { Button } from '@/app/ui/button'
 import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
@@ -32,6 +33,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
   const [errors, setErrors] = useState<BranchErrors>({})
   const saving = create.isPending || update.isPending
   const selling = values.kind === 'branch'
+  const zoneId = useId()
 
   function handleChange(patch: Partial<BranchFormValues>) {
     setValues((v) => ({ ...v, ...patch }))
@@ -87,13 +89,17 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
           onValueChange={(phone) => handleChange({ phone })}
         />
       </div>
-      <FormField
-        label={t('branches.dialog.timezone')}
-        ltr
-        value={values.timezone}
-        error={errors.timezone}
-        onValueChange={(timezone) => handleChange({ timezone })}
-      />
+      <div className="flex flex-col gap-1.5">
+        <label htmlFor={zoneId} className="text-sm font-medium">
+          {t('branches.dialog.timezone')}
+        </label>
+        <TimeZonePicker
+          id={zoneId}
+          value={values.timezone}
+          onChange={(timezone) => handleChange({ timezone })}
+        />
+        {errors.timezone ? <p className="text-xs text-destructive">{t(errors.timezone)}</p> : null}
+      </div>
       <CheckField
         label={t('branches.dialog.active')}
         hint={t('branches.dialog.activeHint')}
