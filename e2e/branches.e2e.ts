@@ -133,6 +133,11 @@ describe.skipIf(!serviceAvailable())('branches journeys against tavro-service', 
     await page.getByRole('button', { name: 'Switch language' }).click()
     await page.getByRole('heading', { name: 'الفروع' }).first().waitFor()
     expect(await page.locator('html').getAttribute('dir')).toBe('rtl')
+    // The seeded places carry Arabic names; the phone keeps its left-to-right order in its isolate.
+    await page.getByRole('table').getByText('الزمالك', { exact: true }).waitFor()
+    expect(await page.getByRole('table').getByText('Zamalek', { exact: true }).count()).toBe(0)
+    const phone = page.getByRole('table').getByText('+20 2 2735 1120', { exact: true })
+    expect(await phone.evaluate((el) => getComputedStyle(el).direction)).toBe('ltr')
     if (SCREENSHOTS)
       await page.screenshot({ path: path.join(SCREENSHOTS, 'branches-ar.png'), fullPage: true })
     await page.context().close()

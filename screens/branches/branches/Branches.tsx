@@ -3,13 +3,15 @@ import { Building2Icon, PlusIcon, WarehouseIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { EmptyState } from '@/app/components/empty-state'
 import { PageHeader } from '@/app/components/page-header'
+import { tableBinding } from '@/app/components/data-table'
+import { useListFilters } from '@/app/routes/list-filters'
 import { Button } from '@/app/ui/button'
 import { BranchDialog } from './components/BranchDialog'
 import { BranchesExport } from './components/BranchesExport'
 import { BranchFigures } from './components/BranchFigures'
 import { BranchesTable } from './components/BranchesTable'
 import { useActiveOrgId, useBranches, type BranchRecord } from './queries'
-import { branchesRoute } from './route'
+import { branchesListSpec, branchesRoute } from './route'
 
 export function Branches() {
   const { t } = useTranslation()
@@ -17,17 +19,11 @@ export function Branches() {
   const search = branchesRoute.useSearch()
   const navigate = useNavigate()
   const branches = useBranches(orgId)
+  const filters = useListFilters(branchesListSpec)
   const rows = branches.data as BranchRecord[] | undefined
 
   function setEdit(edit: string | undefined) {
     void navigate({ to: '.', search: (prev: Record<string, unknown>) => ({ ...prev, edit }), replace: true })
-  }
-  function handleSearchChange(q: string) {
-    void navigate({
-      to: '.',
-      search: (prev: Record<string, unknown>) => ({ ...prev, q: q || undefined }),
-      replace: true,
-    })
   }
 
   if (!orgId) {
@@ -68,8 +64,7 @@ export function Branches() {
         isLoading={branches.isPending}
         error={branches.error}
         onRetry={() => void branches.refetch()}
-        search={search.q ?? ''}
-        onSearchChange={handleSearchChange}
+        {...tableBinding(filters)}
         onEdit={(row) => setEdit(row.id)}
       />
       {search.edit ? (

@@ -1,6 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it } from 'vitest'
+import { clearRememberedFilters } from '@/app/routes/list-filters'
 import { renderApp, TEST_OWNER } from '@/app/test-utils'
 import type { BranchRecord } from './branch-form'
 
@@ -40,6 +41,9 @@ const maadi: BranchRecord = { ...base, id: 'b2', kind: 'branch', name: 'Maadi', 
 const store: BranchRecord = { ...base, id: 'w1', kind: 'warehouse', name: 'Obour Store', is_active: true }
 
 describe('branches screen', { timeout: 30_000 }, () => {
+  // The list remembers its search for the tab; each case starts in a fresh one.
+  afterEach(() => clearRememberedFilters())
+
   it('shows the figures and the table, and searches by name', async () => {
     await renderApp('/branches', {
       routes: { 'GET /branches': { status: 200, data: [zamalek, maadi, store] } },
@@ -60,6 +64,10 @@ describe('branches screen', { timeout: 30_000 }, () => {
     await userEvent.type(screen.getByRole('searchbox', { name: 'Search branches' }), 'obour')
     await waitFor(() => expect(within(table).queryByText('Zamalek')).not.toBeInTheDocument())
     expect(within(table).getByText('Obour Store')).toBeInTheDocument()
+    // A search that matches nothing says so, rather than inviting a first branch.
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Search branches' }), 'zzz')
+    expect(await screen.findByText('No results found')).toBeInTheDocument()
+    expect(screen.queryByText('Branches you add appear here')).not.toBeInTheDocument()
   })
 
   it('creates a branch in one request and keeps the dialog open on a refusal', async () => {
@@ -68,13 +76,20 @@ describe('branches screen', { timeout: 30_000 }, () => {
       data: { code: 'WAREHOUSE_LIMIT', error: 'Conflict: limit' },
     }
     const { requests, router } = await renderApp('/branches?edit=new', {
-      routes: { 'GET /branches': { status: 200, data: [zamalek] }, 'POST /branches': () => answer },
+      routes: {
+        'GET /branches': { status: 200, data: [zamalek] },
+        'GET /timezones': { status: 200, data: ['Africa/Cairo', 'Asia/Riyadh', 'Europe/London'] },
+        'POST /branches': () => answer,
+      },
     })
     const dialog = await screen.findByRole('dialog')
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
     expect(within(dialog).getByText('This field is required')).toBeInTheDocument()
     await userEvent.type(within(dialog).getByLabelText('Name'), 'Dokki')
     await userEvent.type(within(dialog).getByLabelText('Standard float (EGP)'), '12.34')
+    await userEvent.click(within(dialog).getByRole('combobox', { name: 'Timezone' }))
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Search time zones…' }), 'riyadh')
+    await userEvent.click(await screen.findByRole('option', { name: /Asia\/Riyadh/ }))
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'POST')).toHaveLength(1))
     expect(screen.getByRole('dialog')).toBeInTheDocument()
@@ -90,6 +105,7 @@ describe('branches screen', { timeout: 30_000 }, () => {
       org_id: TEST_OWNER.org_id,
       kind: 'branch',
       name: 'Dokki',
+      timezone: 'Asia/Riyadh',
       old_bill_hours: 3,
       standard_float: 1234,
     })

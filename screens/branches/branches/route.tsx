@@ -1,21 +1,19 @@
 import { createRoute, lazyRouteComponent } from '@tanstack/react-router'
-import { z } from 'zod'
 import { appLayoutRoute } from '@/app/routes/app-layout-route'
+import { restoreListFilters } from '@/app/routes/list-filters'
+import { field, listSearch } from '@/app/routes/list-search'
 import { branchesQueryOptions, currentOrgId } from './queries'
 
-// `edit` opens the dialog: "new", "new-warehouse" or a branch's id. `q` is the table's search text. A value that
-// does not parse is dropped, so an old or hand-edited address still opens the list.
-export const branchesSearchSchema = z.object({
-  edit: z.string().trim().min(1).optional().catch(undefined),
-  q: z.string().optional().catch(undefined),
-})
-
-export type BranchesSearch = z.infer<typeof branchesSearchSchema>
+// The list's filters: `q` is the table's search text, `page` its page. `edit` opens the dialog: "new",
+// "new-warehouse" or a branch's id. A value that does not parse is dropped, so an old or hand-edited
+// address still opens the list.
+export const branchesListSpec = { q: field.string(), page: field.page() }
 
 export const branchesRoute = createRoute({
   getParentRoute: () => appLayoutRoute,
   path: '/branches',
-  validateSearch: (search: Record<string, unknown>) => branchesSearchSchema.parse(search),
+  validateSearch: listSearch(branchesListSpec, ['edit']),
+  beforeLoad: restoreListFilters(branchesListSpec),
   staticData: { titleKey: 'pages.branches', title: 'Branches', list: true },
   loader: ({ context }) => {
     const orgId = currentOrgId()

@@ -1,24 +1,22 @@
 import { MapPinIcon, PencilIcon, StoreIcon, Trash2Icon, WarehouseIcon } from 'lucide-react'
-import { useMemo, type ReactNode } from 'react'
+import { useMemo } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
 import { EmptyState } from '@/app/components/empty-state'
-import { ErrorState } from '@/app/components/error-state'
+import { DataTable, type Column, type DataTableProps } from '@/app/components/data-table'
 import { MISSING } from '@/app/format'
 import { useLocalName } from '@/app/i18n/bilingual-name'
 import { Button } from '@/app/ui/button'
-import { Skeleton } from '@/app/ui/skeleton'
-import { BranchSearch } from './BranchSearch'
 import { printerAddress, type BranchRecord } from '../branch-form'
 import { useDeleteBranch } from './use-delete-branch'
 
-export type BranchesTableProps = {
+/** The address-bound parts of the table: search text and page (from `tableBinding`). */
+type Binding = Pick<DataTableProps<BranchRecord>, 'search' | 'onSearchChange' | 'page' | 'onPageChange'>
+
+export type BranchesTableProps = Binding & {
   rows: readonly BranchRecord[] | undefined
   isLoading: boolean
   error: unknown
   onRetry: () => void
-  search: string
-  onSearchChange: (value: string) => void
   onEdit: (row: BranchRecord) => void
 }
 
@@ -32,112 +30,84 @@ export function branchMatches(row: BranchRecord, search: string): boolean {
   )
 }
 
-export function BranchesTable(props: BranchesTableProps) {
-  const { rows, search, onEdit } = props
+export function BranchesTable({ rows, isLoading, error, onRetry, onEdit, ...binding }: BranchesTableProps) {
   const { t } = useTranslation()
   const handleDelete = useDeleteBranch()
   const nameOf = useLocalName()
+  const search = binding.search ?? ''
   const shown = useMemo(() => rows?.filter((r) => branchMatches(r, search)), [rows, search])
 
-  let body: ReactNode
-  if (props.error) {
-    body = <ErrorState message={getErrorMessage(props.error)} onRetry={props.onRetry} />
-  } else if (props.isLoading || !shown) {
-    body = (
-      <div className="flex flex-col gap-2 p-4">
-        {[0, 1, 2].map((i) => (
-          <Skeleton key={i} className="h-10 w-full" />
-        ))}
-      </div>
-    )
-  } else if (shown.length === 0) {
-    body = <EmptyState icon={StoreIcon} title={t('branches.empty')} className="m-4" />
-  } else {
-    body = (
-      <table aria-label={t('branches.tableLabel')} className="w-full text-sm">
-        <thead className="border-b border-border text-start text-xs text-muted-foreground">
-          <tr>
-            <th className="px-4 py-2 text-start font-medium">{t('branches.columns.name')}</th>
-            <th className="px-4 py-2 text-start font-medium">{t('branches.columns.phone')}</th>
-            <th className="px-4 py-2 text-start font-medium">{t('branches.columns.printer')}</th>
-            <th className="px-4 py-2 text-start font-medium">{t('branches.columns.status')}</th>
-            <th className="px-4 py-2">
-              <span className="sr-only">{t('branches.edit')}</span>
-            </th>
-          </tr>
-        </thead>
-        <tbody>
-          {shown.map((row) => (
-            <tr
-              key={row.id}
-              className="cursor-pointer border-b border-border last:border-0 hover:bg-accent/50"
-              onClick={() => onEdit(row)}
-            >
-              <td className="px-4 py-3">
-                <NameCell row={row} />
-              </td>
-              <td className="px-4 py-3">
-                <bdi dir="ltr">{row.phone ?? MISSING}</bdi>
-              </td>
-              <td className="px-4 py-3">
-                <PrinterCell row={row} />
-              </td>
-              <td className="px-4 py-3">
-                <span
-                  className={
-                    row.is_active ? 'text-emerald-700 dark:text-emerald-400' : 'text-muted-foreground'
-                  }
-                >
-                  {row.is_active ? t('branches.active') : t('branches.inactive')}
-                </span>
-              </td>
-              <td className="px-2 py-3" onClick={(e) => e.stopPropagation()}>
-                <div className="flex justify-end gap-1">
-                  <Button
-                    variant="ghost"
-                    size="icon"
-                    aria-label={t('branches.editNamed', { name: nameOf(row) })}
-                    onClick={() => onEdit(row)}
-                  >
-                    <PencilIcon aria-hidden />
-                  </Button>
-                  <Button
-                    variant="ghost"
-                    size="icon"
-                    aria-label={t('branches.deleteNamed', { name: nameOf(row) })}
-                    onClick={() => void handleDelete(row)}
-                  >
-                    <Trash2Icon aria-hidden className="text-destructive" />
-                  </Button>
-                </div>
-              </td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    )
-  }
+  const columns: Column<BranchRecord>[] = [
+    {
+      id: 'name',
+      header: t('branches.columns.name'),
+      cell: (row) => <NameCell row={row} name={nameOf(row)} />,
+      meta: { cardTitle: true, alwaysShown: true },
+    },
+    {
+      id: 'phone',
+      header: t('branches.columns.phone'),
+      cell: (row) => <bdi dir="ltr">{row.phone ?? MISSING}</bdi>,
+    },
+    { id: 'printer', header: t('branches.columns.printer'), cell: (row) => <PrinterCell row={row} /> },
+    {
+      id: 'status',
+      header: t('branches.columns.status'),
+      cell: (row) => (
+        <span className={row.is_active ? 'text-emerald-700 dark:text-emerald-400' : 'text-muted-foreground'}>
+          {row.is_active ? t('branches.active') : t('branches.inactive')}
+        </span>
+      ),
+    },
+  ]
 
   return (
-    <section className="rounded-lg border border-border bg-card">
-      <div className="border-b border-border p-3">
-        <BranchSearch value={search} onChange={props.onSearchChange} />
-      </div>
-      {body}
-    </section>
+    <DataTable
+      {...binding}
+      label={t('branches.tableLabel')}
+      columns={columns}
+      rows={shown}
+      getRowId={(row) => row.id}
+      isLoading={isLoading}
+      error={error}
+      onRetry={onRetry}
+      searchPlaceholder={t('branches.search')}
+      // A search that matches nothing says so; only an empty list invites adding the first place.
+      empty={search.trim() ? undefined : <EmptyState icon={StoreIcon} title={t('branches.empty')} />}
+      onRowClick={onEdit}
+      rowActions={(row) => (
+        <div className="flex justify-end gap-1">
+          <Button
+            variant="ghost"
+            size="icon"
+            aria-label={t('branches.editNamed', { name: nameOf(row) })}
+            onClick={() => onEdit(row)}
+          >
+            <PencilIcon aria-hidden />
+          </Button>
+          <Button
+            variant="ghost"
+            size="icon"
+            aria-label={t('branches.deleteNamed', { name: nameOf(row) })}
+            onClick={() => void handleDelete(row)}
+          >
+            <Trash2Icon aria-hidden className="text-destructive" />
+          </Button>
+        </div>
+      )}
+    />
   )
 }
 
-function NameCell({ row }: { row: BranchRecord }) {
+function NameCell({ row, name }: { row: BranchRecord; name: string }) {
   const { t } = useTranslation()
-  const nameOf = useLocalName()
   const Icon = row.kind === 'warehouse' ? WarehouseIcon : StoreIcon
   return (
     <div className="flex items-start gap-3">
       <Icon aria-hidden className="mt-0.5 size-4 shrink-0 text-muted-foreground" />
       <div className="min-w-0">
         <div className="flex items-center gap-2">
-          <bdi className="font-medium">{nameOf(row)}</bdi>
+          <bdi className="font-medium">{name}</bdi>
           {row.kind === 'warehouse' ? (
             <span className="rounded-full bg-secondary px-2 py-0.5 text-xs text-secondary-foreground">
               {t('branches.warehouseBadge')}
