@@ -42,7 +42,8 @@ describe.skipIf(!serviceAvailable())('branches journeys against tavro-service', 
 
   const table = (page: Page) => page.getByRole('table', { name: 'Branches and warehouses' })
 
-  it('creates, edits, searches, deletes and exports', async () => {
+  // A long journey (a dozen round trips and a workbook read back): more time than one step needs.
+  it('creates, edits, searches, deletes and exports', { timeout: 90_000 }, async () => {
     const page = await signedIn()
     await page.goto(`${service.url}/branches`)
     await table(page).getByText('Zamalek', { exact: true }).first().waitFor()
