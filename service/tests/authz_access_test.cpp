@@ -193,6 +193,12 @@ TEST_F(authz_api, overrides_apply_per_branch_and_owners_are_locked) {
 
 TEST_F(authz_api, nobody_passes_on_more_than_they_hold) {
   auto manager = manager_who_edits_access();
+  // The manager may refund up to 100 EGP; they cannot let anyone refund more.
+  ASSERT_EQ(send(http::method::put, "/api/authz/users/" + manager_id + "/overrides", owner,
+                 {{"capability", "refunds.create"}, {"effect", "allow"}, {"branch_id", nullptr},
+                  {"limits", {{"max_amount", 10000}}}})
+                .status,
+            200u);
   struct attempt {
     const char* name;
     http::method verb;
@@ -207,6 +213,14 @@ TEST_F(authz_api, nobody_passes_on_more_than_they_hold) {
        {{"capability", "hr.payroll.run"}, {"effect", "allow"}, {"branch_id", nullptr}}, 403},
       {"allow what the manager holds", http::method::put, teller_overrides,
        {{"capability", "inventory.read"}, {"effect", "allow"}, {"branch_id", w.demo.home_branch_id}}, 200},
+      {"allow beyond the manager's own limit", http::method::put, teller_overrides,
+       {{"capability", "refunds.create"}, {"effect", "allow"}, {"branch_id", nullptr}}, 403},
+      {"allow within the manager's own limit", http::method::put, teller_overrides,
+       {{"capability", "refunds.create"}, {"effect", "allow"}, {"branch_id", nullptr},
+        {"limits", {{"max_amount", 5000}}}}, 200},
+      {"grant a role beyond the manager's own limit", http::method::put,
+       "/api/authz/roles/" + system_role("waiter") + "/grants",
+       {{"capability", "refunds.create"}, {"granted", true}, {"limits", {{"max_amount", 20000}}}}, 403},
       {"grant a role what the manager lacks", http::method::put, "/api/authz/roles/" + system_role("teller") + "/grants",
        {{"capability", "hr.rules.edit"}, {"granted", true}}, 403},
       {"widen one's own access", http::method::put, own_overrides,
@@ -239,6 +253,34 @@ TEST_F(authz_api, nobody_passes_on_more_than_they_hold) {
   auto assign = send(http::method::put, "/api/authz/users/" + teller_id + "/assignments", manager,
                      {{"assignments", {{{"role_id", role_id}, {"all_branches", true}}}}});
   EXPECT_EQ(assign.status, 403u) << assign.body;
+}
+
+TEST_F(authz_api, accounts_get_their_base_role_and_follow_its_changes) {
+  users::user u;
+  u.id = util::new_id();
+  u.org_id = w.demo.org_id;
+  u.branch_id = w.demo.home_branch_id;
+  u.name = "Hany Waiter";
+  u.email = "hany@demo.test";
+  u.role = "waiter";
+  w.data.users->create(u);
+  auto held = w.data.authz->assignments_of(u.id);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].role_id, system_role("waiter"));
+  EXPECT_TRUE(my_capabilities(w.token_for("hany@demo.test")).count("tickets.open"));
+
+  auto epoch = w.data.authz->epoch(w.demo.org_id);
+  {
+    auto c = w.pool->acquire();
+    c->prepare("UPDATE users SET role = 'kitchen' WHERE id = ?").bind_all(u.id).run();
+  }
+  held = w.data.authz->assignments_of(u.id);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].role_id, system_role("kitchen"));
+  EXPECT_GT(w.data.authz->epoch(w.demo.org_id), epoch);
+  auto caps = my_capabilities(w.token_for("hany@demo.test"));
+  EXPECT_TRUE(caps.count("kitchen.display.read"));
+  EXPECT_FALSE(caps.count("tickets.open"));
 }
 
 TEST_F(authz_api, explanations_name_each_weighed_step) {

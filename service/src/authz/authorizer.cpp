@@ -67,13 +67,17 @@ stored_authorizer::~stored_authorizer() = default;
 auth::person_inputs stored_authorizer::inputs_of(const auth::principal& who) const {
   if (who.platform() || !who.org_id) return load_inputs(data_, {who.user_id, who.role, who.org_id, who.branch_id, true});
   auto epoch = data_.authz->epoch(*who.org_id);
+  // The branches a person works at are read afresh every time: they change from the users screens, and a stale
+  // reach would let someone keep working at a branch taken from them.
+  std::optional<std::vector<std::string>> reach;
+  if (who.branch_bound()) reach = data_.authz->reach_of(who.user_id);
   {
     std::lock_guard lock(cache_->mu);
     auto it = cache_->by_user.find(who.user_id);
     // The base role and home branch come with every request from the stored account, so a change of either is
     // seen at once even if whoever made it did not bump the epoch.
     if (it != cache_->by_user.end() && it->second.epoch == epoch && it->second.role == who.role &&
-        it->second.branch_id == who.branch_id)
+        it->second.branch_id == who.branch_id && it->second.inputs.reach == reach)
       return it->second.inputs;
   }
   auto in = load_inputs(data_, {who.user_id, who.role, who.org_id, who.branch_id, true});

@@ -110,6 +110,23 @@ void check_caller_holds(request_context& ctx, const auth::person_inputs& caller,
   if (!auth::effective_holds(auth::builtin_catalogue(), caller, key, branch)) throw beyond_own(key);
 }
 
+// A caller bound by limits cannot pass on more than they may do: each limit they carry must be carried, no higher.
+void check_caller_limits(request_context& ctx, const auth::person_inputs& caller, const std::string& key,
+                         const std::optional<std::string>& branch, const std::optional<auth::limits>& given) {
+  if (caller_is_all_holder(ctx)) return;
+  auto mine = auth::effective_limits(auth::builtin_catalogue(), caller, key, branch);
+  if (!mine) return;
+  auto g = given.value_or(auth::limits{});
+  auto within = [](const std::optional<std::int64_t>& cap, const std::optional<std::int64_t>& v) {
+    return !cap || (v && *v <= *cap);
+  };
+  if (!within(mine->max_amount, g.max_amount) || !within(mine->max_percent, g.max_percent) ||
+      !within(mine->max_value, g.max_value) || !within(mine->max_age_minutes, g.max_age_minutes) ||
+      (mine->own && !g.own))
+    throw http::api_error(403, "ACCESS_BEYOND_OWN", "you cannot give a higher limit than your own",
+                          {{"capability", key}});
+}
+
 void publish_access_change(request_context& ctx, const std::string& org_id, json data) {
   data["epoch"] = ctx.svc.data.authz->epoch(org_id);
   ctx.svc.events.publish("access.changed", data, org_id, std::nullopt, "access");
@@ -297,9 +314,10 @@ http::response set_role_grant(request_context& ctx) {
     if (!granted) throw always_on(c.key);
     if (lim) throw http::invalid_field("limits", "an always-on capability carries no limits");
   }
-  if (granted) {
+  if (granted && !c.core_for(r.kind)) {
     auto caller = caller_inputs(ctx);
     check_caller_holds(ctx, caller, c.key, std::nullopt);
+    check_caller_limits(ctx, caller, c.key, std::nullopt, lim);
   }
   std::optional<authz::grant_row> row;
   if (granted && !c.core_for(r.kind) && (lim || !c.default_for(r.kind))) row = authz::grant_row{c.key, true, lim};
@@ -528,10 +546,13 @@ http::response set_override(request_context& ctx) {
     if (effect == "allow") {
       if (u.id == ctx.caller().user_id) throw beyond_own(c.key);
       auto caller = caller_inputs(ctx);
-      if (branch) check_caller_holds(ctx, caller, c.key, branch);
-      else
-        for (const auto& at : weigh_points(ctx, *u.org_id))
-          if (auth::effective_holds(auth::builtin_catalogue(), after, c.key, at)) check_caller_holds(ctx, caller, c.key, at);
+      std::vector<std::optional<std::string>> points{branch};
+      if (!branch) points = weigh_points(ctx, *u.org_id);
+      for (const auto& at : points) {
+        if (!auth::effective_holds(auth::builtin_catalogue(), after, c.key, at)) continue;
+        check_caller_holds(ctx, caller, c.key, at);
+        check_caller_limits(ctx, caller, c.key, at, lim);
+      }
     }
   }
   authz::override_row row{u.id, c.key, branch, effect, reason, lim, ctx.caller().user_id, {}};

@@ -26,7 +26,8 @@ std::vector<grant_row> rows_of(db::connection& c, const std::string& role_id) {
 
 constexpr const char* role_columns =
     "r.id, r.org_id, r.kind, r.name_en, r.name_ar, r.is_system, "
-    "(SELECT COUNT(*) FROM role_assignments a WHERE a.role_id = r.id)";
+    "(SELECT COUNT(*) FROM role_assignments a JOIN users u ON u.id = a.user_id "
+    "WHERE a.role_id = r.id AND u.is_active = 1)";
 
 role read_role(db::connection& c, const db::statement& s) {
   role r;

@@ -31,12 +31,14 @@ void seed_access(stores& data, const std::string& org_id, const std::vector<std:
   az.create_role(senior);
 
   if (teller) {
-    // An allowance with a limit everywhere, and one thing taken away at one branch.
-    az.set_override(org_id, {teller->id, "inventory.waste.record", std::nullopt, "allow", "Closes the kitchen on Fridays",
-                             auth::limits{.max_value = 200000}, owner ? std::optional(owner->id) : std::nullopt, {}});
+    // A capped allowance everywhere, and one thing taken away at their branch. Neither opens or closes an area of
+    // the dashboard, so what the demo cashier sees stays what the role gives.
+    az.set_override(org_id, {teller->id, "orders.discount.manual_amount", std::nullopt, "allow",
+                             "Up to 50 EGP without asking", auth::limits{.max_amount = 5000},
+                             owner ? std::optional(owner->id) : std::nullopt, {}});
     if (!branch_ids.empty())
-      az.set_override(org_id, {teller->id, "orders.service_charge.waive", branch_ids.front(), "deny", std::nullopt,
-                               std::nullopt, owner ? std::optional(owner->id) : std::nullopt, {}});
+      az.set_override(org_id, {teller->id, "tickets.void", branch_ids.front(), "deny", std::nullopt, std::nullopt,
+                               owner ? std::optional(owner->id) : std::nullopt, {}});
   }
   if (manager && branch_ids.size() > 1)
     az.set_override(org_id, {manager->id, "hr.overtime.approve", branch_ids[1], "deny", "Heliopolis overtime goes to the owner",
