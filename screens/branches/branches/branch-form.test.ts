@@ -79,6 +79,15 @@ describe('rates, the float and cleared fields', () => {
     expect(body.phone).toBeNull()
   })
 
+  it('keeps the Arabic name through an edit, and a cleared one removes it', () => {
+    const named = { ...stored, name_translations: { ar: 'الزمالك' } }
+    expect(commonFields(valuesFromBranch(named)).name_translations).toEqual({ ar: 'الزمالك' })
+    expect(commonFields({ ...valuesFromBranch(named), name_ar: ' ' }).name_translations).toBeNull()
+    expect(
+      commonFields(valuesFromBranch({ ...stored, name_translations: null })).name_translations,
+    ).toBeNull()
+  })
+
   it('clears brand, IP and port when the printer is turned to none', () => {
     const body = commonFields({ ...valuesFromBranch(stored), printer: 'none' })
     expect(body).toMatchObject({ printer_brand: null, printer_ip: null, printer_port: null })

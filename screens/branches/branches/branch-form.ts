@@ -47,6 +47,8 @@ export type BranchRecord = {
 export type BranchFormValues = {
   kind: BranchKind
   name: string
+  /** The Arabic name; empty means the place is shown by its main name in Arabic too. */
+  name_ar: string
   address: string
   phone: string
   timezone: string
@@ -70,6 +72,7 @@ export type BranchFormValues = {
 export type BranchCommonFields = Pick<
   BranchRecord,
   | 'name'
+  | 'name_translations'
   | 'address'
   | 'phone'
   | 'timezone'
@@ -126,6 +129,7 @@ export function defaultBranchValues(kind: BranchKind): BranchFormValues {
   return {
     kind,
     name: '',
+    name_ar: '',
     address: '',
     phone: '',
     timezone: DEFAULT_TIMEZONE,
@@ -151,6 +155,7 @@ export function valuesFromBranch(b: BranchRecord): BranchFormValues {
   return {
     kind: b.kind,
     name: b.name,
+    name_ar: b.name_translations?.ar ?? '',
     address: b.address ?? '',
     phone: b.phone ?? '',
     timezone: b.timezone || DEFAULT_TIMEZONE,
@@ -177,6 +182,8 @@ export function commonFields(v: BranchFormValues): BranchCommonFields {
   const tax = v.tax_override
   return {
     name: v.name.trim(),
+    // Only Arabic is edited here; a cleared Arabic name is sent as no translations at all.
+    name_translations: textOrNull(v.name_ar) ? { ar: v.name_ar.trim() } : null,
     address: textOrNull(v.address),
     phone: textOrNull(v.phone),
     timezone: v.timezone,

@@ -66,14 +66,25 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
         original={original?.kind}
         onChange={(kind) => handleChange({ kind })}
       />
-      <FormField
-        label={t('branches.dialog.name')}
-        value={values.name}
-        error={errors.name}
-        dir="auto"
-        autoFocus
-        onValueChange={(name) => handleChange({ name })}
-      />
+      <div className="grid gap-3 sm:grid-cols-2">
+        <FormField
+          label={t('branches.dialog.name')}
+          value={values.name}
+          error={errors.name}
+          dir="auto"
+          maxLength={120}
+          autoFocus
+          onValueChange={(name) => handleChange({ name })}
+        />
+        <FormField
+          label={`${t('branches.dialog.name')} (ع)`}
+          value={values.name_ar}
+          dir="rtl"
+          lang="ar"
+          maxLength={120}
+          onValueChange={(name_ar) => handleChange({ name_ar })}
+        />
+      </div>
       <div className="grid gap-3 sm:grid-cols-2">
         <FormField
           label={t('branches.dialog.address')}
