@@ -73,7 +73,14 @@ TEST_F(authz_api, a_grant_to_a_custom_role_takes_effect_for_its_holder) {
                       {{"capability", "inventory.read"}, {"granted", true}});
   ASSERT_EQ(granted.status, 200u) << granted.body;
   EXPECT_TRUE(my_capabilities(teller).count("inventory.read"));
-  EXPECT_GT(body_of(w.get("/api/authz/me", teller))["epoch"].get<int>(), epoch_before);
+  auto epoch_after = body_of(w.get("/api/authz/me", teller))["epoch"].get<int>();
+  EXPECT_GT(epoch_after, epoch_before);
+  // Open dashboards of the organisation hear of it, with the epoch to compare against.
+  auto ring = w.bus->ring();
+  ASSERT_FALSE(ring.empty());
+  EXPECT_EQ(ring.back().name, "access.changed");
+  EXPECT_EQ(ring.back().org_id, w.demo.org_id);
+  EXPECT_EQ(json::parse(ring.back().data)["epoch"], epoch_after);
 
   // Revoking a default of the kind takes it away; the list of roles reports the holder.
   ASSERT_EQ(send(http::method::put, "/api/authz/roles/" + role_id + "/grants", owner,
