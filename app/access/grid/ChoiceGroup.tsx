@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react'
 import { cn } from '@/app/ui/cn'
 
-export type ChoiceOption<V extends string> = { value: V; label: ReactNode; tone?: 'allow' | 'deny' }
+export type ChoiceOption<V extends string> = { value: V; label: ReactNode; tone?: 'allow' | 'deny' | 'off' }
 
 export type ChoiceGroupProps<V extends string> = {
   /** The accessible name, usually the row's label. */
@@ -44,7 +44,9 @@ export function ChoiceGroup<V extends string>({
                   ? 'bg-destructive text-white'
                   : option.tone === 'allow'
                     ? 'bg-emerald-600 text-white'
-                    : 'bg-primary text-primary-foreground'
+                    : option.tone === 'off'
+                      ? 'bg-muted-foreground/20 text-foreground'
+                      : 'bg-primary text-primary-foreground'
                 : 'text-muted-foreground hover:bg-accent',
             )}
           >

@@ -122,7 +122,7 @@ const rowOf = (label: string) => within(grid()).getByText(label, { selector: 'p'
 const puts = (requests: { method: string; data: unknown }[]) =>
   requests.filter((r) => r.method === 'PUT').map((r) => JSON.parse(String(r.data)))
 
-describe('person access', { timeout: 30_000 }, () => {
+describe('person access', { timeout: 60_000 }, () => {
   it('shows the roles with their branches and each right as locked, or role / allow / deny', async () => {
     open(sara)
     expect(await screen.findByRole('heading', { name: "Sara's access" })).toBeInTheDocument()

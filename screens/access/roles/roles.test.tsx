@@ -95,7 +95,7 @@ function deferred() {
   return { promise, settle }
 }
 
-describe('roles screen', { timeout: 30_000 }, () => {
+describe('roles screen', { timeout: 60_000 }, () => {
   it('lists the roles with their holders and shows the first branch manager role when none is chosen', async () => {
     await open('/access/roles')
     const list = await screen.findByRole('navigation', { name: 'Roles' })

@@ -48,7 +48,11 @@ export function PersonControl({
           disabled={disabled || !row.editable}
           onChange={(choice) => onChoose(choice)}
           options={[
-            { value: 'inherit', label: row.roleOn ? t('access.person.roleOn') : t('access.person.roleOff') },
+            {
+              value: 'inherit',
+              label: row.roleOn ? t('access.person.roleOn') : t('access.person.roleOff'),
+              tone: row.roleOn ? undefined : 'off',
+            },
             { value: 'allow', label: t('access.person.allow'), tone: 'allow' },
             { value: 'deny', label: t('access.person.deny'), tone: 'deny' },
           ]}
