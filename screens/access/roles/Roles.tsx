@@ -1,7 +1,8 @@
 import { useNavigate } from '@tanstack/react-router'
-import { PlusIcon } from 'lucide-react'
+import { PlusIcon, ShieldIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
+import { EmptyState } from '@/app/components/empty-state'
 import { PageHeader } from '@/app/components/page-header'
 import { AccessTabs } from '@/screens/access/AccessTabs'
 import { Button } from '@/app/ui/button'
@@ -31,6 +32,21 @@ export function Roles() {
       search: (prev: Record<string, unknown>) => ({ ...prev, ...next }),
       replace: true,
     })
+  }
+
+  // A platform administrator sees roles one organisation at a time.
+  if (!orgId) {
+    return (
+      <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
+        <AccessTabs />
+        <PageHeader title={t('access.roles.title')} />
+        <EmptyState
+          icon={ShieldIcon}
+          title={t('access.roles.noOrgTitle')}
+          description={t('access.roles.noOrgBody')}
+        />
+      </div>
+    )
   }
 
   return (

@@ -27,8 +27,9 @@ const params = (orgId: string | null) => (orgId ? { org_id: orgId } : undefined)
 export const rolesQueryOptions = (orgId: string | null) => getListRolesQueryOptions(params(orgId))
 export const policyQueryOptions = (orgId: string | null) => getGetAccessPolicyQueryOptions(params(orgId))
 
+/** Not requested until an organisation is known (a platform administrator picks one first). */
 export function useRoles(orgId: string | null) {
-  const query = useListRoles(params(orgId))
+  const query = useListRoles(params(orgId), { query: { enabled: orgId !== null } })
   return { ...query, roles: query.data as RoleRecord[] | undefined }
 }
 

@@ -1,11 +1,11 @@
 import { configure, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it } from 'vitest'
-import { viewFromCatalogue } from '@/app/access/access-loader'
+import { PLATFORM_VIEW, viewFromCatalogue } from '@/app/access/access-loader'
 import { defaultsOfRole } from '@/app/access/catalogue'
 import { SIGNED_OUT_VIEW, publishPermissionView, type PermissionView } from '@/app/access/use-permissions'
 import type { FakeAnswer } from '@/app/api/testing'
-import { renderApp } from '@/app/test-utils'
+import { renderApp, TEST_OWNER } from '@/app/test-utils'
 import type { RoleRecord } from './roles-model'
 
 // The grid draws every right of the catalogue; on a busy machine a redraw can take longer than the default second.
@@ -269,5 +269,13 @@ describe('roles screen', { timeout: 60_000 }, () => {
     const put = requests.find((r) => r.method === 'PUT')!
     expect(put.url).toBe('/authz/policy')
     expect(JSON.parse(String(put.data))).toEqual({ capability: 'refunds.create', ask_manager: false })
+  })
+  it('asks a platform administrator to pick an organisation first', async () => {
+    publishPermissionView(PLATFORM_VIEW)
+    const { requests } = await renderApp('/access/roles', {
+      user: { ...TEST_OWNER, role: 'super_admin', org_id: null },
+    })
+    expect(await screen.findByText('Select an organization')).toBeInTheDocument()
+    expect(requests.some((r) => r.url.startsWith('/authz/roles'))).toBe(false)
   })
 })
