@@ -88,7 +88,12 @@ describe('review screen', { timeout: 30_000 }, () => {
       },
     })
     await screen.findByRole('table', { name: 'Flagged acts' })
-    await userEvent.click(screen.getByRole('checkbox', { name: 'Select all shown' }))
+    const all = screen.getByRole('checkbox', { name: 'Select all shown' })
+    await userEvent.click(screen.getByRole('checkbox', { name: 'Select #f1' }))
+    expect(all).toHaveProperty('indeterminate', true)
+    await userEvent.click(all)
+    expect(all).toBeChecked()
+    expect(all).toHaveProperty('indeterminate', false)
     const bar = screen.getByRole('form', { name: '2 selected' })
     await userEvent.type(
       within(bar).getByRole('textbox', { name: 'Note (optional)' }),

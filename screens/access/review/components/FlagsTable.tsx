@@ -73,6 +73,12 @@ export function FlagsTable(props: FlagsTableProps) {
           aria-label={t('access.review.selectAll')}
           title={t('access.review.selectAll')}
           checked={allShownSelected(selectable, selected)}
+          // Some of the shown rows ticked, not all: the box says so.
+          ref={(box) => {
+            if (box)
+              box.indeterminate =
+                !allShownSelected(selectable, selected) && selectable.some((id) => selected.has(id))
+          }}
           disabled={selectable.length === 0}
           onChange={() => props.onToggleAllShown(selectable)}
           className="size-4 accent-primary"
