@@ -35,6 +35,7 @@ app::app(services& svc) : svc_(svc) {
   add_realtime_routes(router_);
   add_timezone_routes(router_);
   add_authz_routes(router_);
+  add_user_routes(router_);
 }
 
 bool app::origin_allowed(const std::string& origin) const {

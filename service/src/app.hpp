@@ -59,6 +59,7 @@ struct services {
   auth::login_limiter& login_limits;
   realtime::event_bus& events;
   std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+  std::string pin_key{};  // keys the PIN tags; must stay the same for the life of the database
 };
 
 struct request_context {
@@ -97,6 +98,7 @@ void add_branch_routes(http::router& r);
 void add_realtime_routes(http::router& r);
 void add_timezone_routes(http::router& r);
 void add_authz_routes(http::router& r);
+void add_user_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);

@@ -37,6 +37,7 @@ serve options (each also read from the environment variable shown; a flag wins):
   --allow-origin ORIGIN     a further browser origin allowed to call the API        TAVRO_ALLOWED_ORIGINS (comma-separated)
   --token-secret-file FILE  signing secret file, created 0600 when missing          TAVRO_TOKEN_SECRET_FILE [<db>.secret]
                             (or give the secret itself in TAVRO_TOKEN_SECRET)
+                            the key of the till PIN tags is <db>.pin-secret (created 0600 when missing)
   --threads N               worker threads                                          TAVRO_THREADS [4]
   --max-body BYTES          largest request body accepted                           [1048576]
   --heartbeat SECONDS       comment line interval on event streams                  [15]
@@ -149,6 +150,7 @@ int serve(const svc::settings& s) {
   tavro::service::auth::login_limiter limiter({s.login_limit_email, s.login_limit_address, s.login_window});
   auto bus = svc::realtime::event_bus::create(s.event_ring);
   svc::services services{s, data, *authorizer, tokens, limiter, *bus};
+  services.pin_key = tavro::service::auth::load_or_create_secret("", s.pin_secret_file());
   svc::app application(services);
 
   tavro::service::http::server_options o;
@@ -183,6 +185,7 @@ int seed(const svc::settings& s) {
     generated = true;
   }
   bool fresh = !fs::exists(s.db_path);
+  std::vector<std::pair<std::string, std::string>> pins;
   // A fresh database is built under a temporary name and renamed at the end, so a failed seed leaves nothing behind.
   std::string target = fresh ? s.db_path + ".seeding" : s.db_path;
   if (fresh) {
@@ -199,7 +202,7 @@ int seed(const svc::settings& s) {
       std::cout << s.db_path << " already holds data; nothing was seeded." << std::endl;
       return 0;
     }
-    svc::seed::seed_demo(data, password);
+    pins = svc::seed::seed_demo(data, password, tavro::service::auth::load_or_create_secret("", s.pin_secret_file())).pins;
     pool.checkpoint();
   }
   if (fresh) {
@@ -210,6 +213,11 @@ int seed(const svc::settings& s) {
             << "Sign in as admin@demo.test, owner@demo.test, manager@demo.test or teller@demo.test.\n";
   if (generated) std::cout << "Demo password (shown once): " << password << '\n';
   else std::cout << "Demo password: the value of TAVRO_DEMO_PASSWORD.\n";
+  if (!pins.empty()) {
+    std::cout << "Till PINs:";
+    for (const auto& [who, pin] : pins) std::cout << ' ' << who << ' ' << pin << ';';
+    std::cout << '\n';
+  }
   std::cout.flush();
   return 0;
 }

@@ -33,6 +33,8 @@ struct settings {
   std::int64_t warehouse_limit = 3;                      // warehouses one organisation may have
 
   [[nodiscard]] std::string secret_file() const { return token_secret_file.empty() ? db_path + ".secret" : token_secret_file; }
+  // The key of the PIN tags (see users/pins.hpp), created 0600 beside the database on first use.
+  [[nodiscard]] std::string pin_secret_file() const { return db_path + ".pin-secret"; }
 };
 
 }  // namespace tavro::service

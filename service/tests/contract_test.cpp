@@ -197,6 +197,17 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   w->data.authz->create_role(spare);
   auto spare_role = spare.id;
   auto open_flag = w->data.authz->list_flags({d.org_id, false, std::nullopt, 0, 1}).data.at(0).id;
+  users::user leaving;
+  leaving.id = util::new_id();
+  leaving.org_id = d.org_id;
+  leaving.branch_id = d.home_branch_id;
+  leaving.name = "Leaving";
+  leaving.role = "teller";
+  w->data.users->create(leaving);
+  std::string other_branch;
+  for (const auto& b : w->data.branches->list({d.org_id, false, std::nullopt}))
+    if (b.id != d.home_branch_id) other_branch = b.id;
+  const auto users_of = "/api/users/" + teller_id;
   std::vector<sample> samples = {
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
@@ -230,6 +241,34 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/branches/{id}", http::method::del, "/api/branches/" + doomed.id, owner, "", 204},
       {"/branches/{id}", http::method::del, "/api/branches/missing", owner, "", 404},
       {"/timezones", http::method::get, "/api/timezones", teller, "", 200},
+      {"/users", http::method::get, "/api/users?q=o&per_page=2", owner, "", 200},
+      {"/users", http::method::get, "/api/users?page=0", owner, "", 400},
+      {"/users", http::method::get, "/api/users", admin, "", 422},
+      {"/users", http::method::get, "/api/users?org_id=" + other.org.id, owner, "", 403},
+      {"/users", http::method::post, "/api/users", owner,
+       R"({"name":"Contract Waiter","role":"waiter","org_id":")" + d.org_id + R"(","pin":"580317","phone":null})", 201},
+      {"/users", http::method::post, "/api/users", owner, R"({"name":"No PIN","role":"waiter"})", 422},
+      {"/users", http::method::post, "/api/users", owner,
+       R"({"name":"Same mail","role":"branch_manager","email":"owner@demo.test","password":"pw"})", 409},
+      {"/users", http::method::post, "/api/users", teller, R"({"name":"x","role":"waiter","pin":"580318"})", 403},
+      {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", owner, "", 200},
+      {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", admin, "", 422},
+      {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", teller, "", 403},
+      {"/users/{id}", http::method::patch, users_of, owner, R"({"phone":"201223456780","is_active":true})", 200},
+      {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"not mail"})", 422},
+      {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"manager@demo.test"})", 409},
+      {"/users/{id}", http::method::patch, "/api/users/" + other.owner.id, owner, R"({"name":"x"})", 404},
+      {"/users/{id}", http::method::patch, users_of, teller, R"({"name":"x"})", 403},
+      {"/users/{id}", http::method::del, "/api/users/" + leaving.id, owner, "", 204},
+      {"/users/{id}", http::method::del, "/api/users/" + owner_id, owner, "", 409},
+      {"/users/{id}", http::method::del, "/api/users/missing", owner, "", 404},
+      {"/users/{id}/branches", http::method::post, users_of + "/branches", owner,
+       R"({"branch_id":")" + other_branch + ""}", 200},
+      {"/users/{id}/branches", http::method::post, users_of + "/branches", owner, R"({"branch_id":"missing"})", 422},
+      {"/users/{id}/branches", http::method::get, users_of + "/branches", owner, "", 200},
+      {"/users/{id}/branches", http::method::get, "/api/users/missing/branches", owner, "", 404},
+      {"/users/{id}/branches/{branchId}", http::method::del, users_of + "/branches/" + other_branch, owner, "", 204},
+      {"/users/{id}/branches/{branchId}", http::method::del, users_of + "/branches/" + d.home_branch_id, owner, "", 409},
       {"/authz/me", http::method::get, "/api/authz/me", teller, "", 200},
       {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + d.home_branch_id, owner, "", 200},
       {"/authz/me", http::method::get, "/api/authz/me?branch_id=" + other.branch.id, owner, "", 404},

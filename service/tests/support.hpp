@@ -58,8 +58,9 @@ struct world {
     limiter = std::make_unique<auth::login_limiter>(auth::login_limits{3, 10, std::chrono::seconds(60)});
     svc = std::make_unique<services>(services{config, data, *access, *tokens, *limiter, *bus});
     svc->now = [this] { return clock; };
+    svc->pin_key = "a test key for PIN tags";
     application = std::make_unique<app>(*svc);
-    demo = seed::seed_demo(data, demo_password);
+    demo = seed::seed_demo(data, demo_password, svc->pin_key);
   }
   ~world() {
     application.reset();

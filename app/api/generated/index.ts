@@ -4,3 +4,4 @@ export * from './branches/branches';
 export * from './orgs/orgs';
 export * from './realtime/realtime';
 export * from './reference/reference';
+export * from './users/users';

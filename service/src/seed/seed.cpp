@@ -4,12 +4,13 @@
 #include "auth/password.hpp"
 #include "branches/store.hpp"
 #include "orgs/store.hpp"
+#include "users/pins.hpp"
 #include "users/store.hpp"
 #include "util/ids.hpp"
 
 namespace tavro::service::seed {
 
-demo_accounts seed_demo(stores& data, const std::string& password) {
+demo_accounts seed_demo(stores& data, const std::string& password, const std::string& pin_key) {
   orgs::org o;
   o.id = util::new_id();
   o.name = "Qahwa House";
@@ -60,28 +61,41 @@ demo_accounts seed_demo(stores& data, const std::string& password) {
   for (auto* b : {&zamalek, &heliopolis, &maadi, &warehouse}) data.branches->create(*b);
 
   auto hash = auth::hash_password(password);
-  auto person = [&](std::string email, std::string name, std::string role, std::optional<std::string> org,
-                    std::optional<std::string> branch, std::optional<std::string> phone) {
+  demo_accounts out{o.id, zamalek.id, {}};
+  auto person = [&](std::optional<std::string> email, std::string name, std::string role, std::optional<std::string> org,
+                    std::optional<std::string> branch, std::optional<std::string> phone,
+                    std::optional<std::string> pin = std::nullopt) {
     users::user u;
     u.id = util::new_id();
+    if (pin) {
+      u.pin_hash = auth::hash_password(*pin);
+      u.pin_tag = users::pin_tag(pin_key, *org, *pin);
+      out.pins.emplace_back(email.value_or(name), *pin);
+    }
+    if (email) u.password_hash = hash;
     u.email = std::move(email);
     u.name = std::move(name);
     u.role = std::move(role);
     u.org_id = std::move(org);
     u.branch_id = std::move(branch);
     u.phone = std::move(phone);
-    u.password_hash = hash;
     data.users->create(u);
+    return u.id;
   };
   person("admin@demo.test", "Yasmin Farouk", "super_admin", std::nullopt, std::nullopt, std::nullopt);
   person("owner@demo.test", "Karim Mansour", "org_admin", o.id, std::nullopt, "201001234567");
-  person("manager@demo.test", "Mona Adel", "branch_manager", o.id, zamalek.id, "201112345678");
-  person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789");
+  auto manager = person("manager@demo.test", "Mona Adel", "branch_manager", o.id, zamalek.id, "201112345678", "502817");
+  person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789", "246810");
+  auto waiter = person("waiter@demo.test", "Salma Ibrahim", "waiter", o.id, zamalek.id, "201034567890", "135792");
+  // Kitchen staff sign in at the kitchen screen with their PIN only.
+  person(std::nullopt, "Hassan Younis", "kitchen", o.id, heliopolis.id, std::nullopt, "864209");
+  (void)data.users->add_branch_access(manager, heliopolis.id);
+  (void)data.users->add_branch_access(waiter, maadi.id);
 
   seed_access(data, o.id, {zamalek.id, heliopolis.id, maadi.id});
 
   data.orgs->complete_onboarding(o.id);
-  return {o.id, zamalek.id};
+  return out;
 }
 
 }  // namespace tavro::service::seed

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavro::service {
@@ -11,11 +12,13 @@ namespace tavro::service::seed {
 struct demo_accounts {
   std::string org_id;
   std::string home_branch_id;
+  std::vector<std::pair<std::string, std::string>> pins;  // who → till PIN, for the seed's own output only
 };
 
 // Creates the demo business: a Cairo café with three branches and a warehouse, and the four demo accounts
-// (admin@, owner@, manager@, teller@demo.test), all with `password`.
-demo_accounts seed_demo(stores& data, const std::string& password);
+// (admin@, owner@, manager@, teller@demo.test), all with `password`, plus a waiter and a kitchen user. The branch
+// staff get till PINs, whose tags are keyed with `pin_key`.
+demo_accounts seed_demo(stores& data, const std::string& password, const std::string& pin_key);
 
 // The demo business's access: everyone's base role, a custom role, a few per-person exceptions, policy changes, and
 // open and reviewed flags of every kind. Needs the demo accounts to exist.

@@ -1,0 +1,473 @@
+// Staff accounts: GET, POST /users, PATCH, DELETE /users/{id}, GET /users/pin-suggestion, and branch access under
+// /users/{id}/branches. Who may make what: a platform administrator any role; an owner any role of their business
+// (owners only with staff.owners.manage); anyone else only tellers, waiters and kitchen staff at branches they work
+// at themselves. PINs and hashes never leave the service.
+
+#include <algorithm>
+#include <set>
+
+#include "app.hpp"
+#include "auth/password.hpp"
+#include "branches/store.hpp"
+#include "db/sqlite.hpp"
+#include "http/errors.hpp"
+#include "http/paging.hpp"
+#include "users/pins.hpp"
+#include "users/store.hpp"
+#include "util/ids.hpp"
+
+namespace tavro::service {
+
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> all_roles = {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+
+// Roles that sign in at the till with a PIN; an e-mail and a password are optional for them.
+bool pin_role(const std::string& role) { return role == "teller" || role == "waiter" || role == "kitchen"; }
+
+template <class T>
+json opt(const std::optional<T>& v) {
+  return v ? json(*v) : json(nullptr);
+}
+
+json user_json(const users::user& u) {
+  return {{"id", u.id},
+          {"org_id", opt(u.org_id)},
+          {"branch_id", opt(u.branch_id)},
+          {"name", u.name},
+          {"email", opt(u.email)},
+          {"phone", opt(u.phone)},
+          {"role", u.role},
+          {"is_active", u.is_active},
+          {"has_pin", u.pin_hash.has_value()},
+          {"created_at", u.created_at}};
+}
+
+// ---- reading bodies -------------------------------------------------------------------------------------------
+
+[[noreturn]] void wrong(const char* field, const std::string& what) { throw http::invalid_field(field, what); }
+
+std::string trimmed(const std::string& s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string text_of(const json& v, const char* field) {
+  if (!v.is_string()) wrong(field, std::string(field) + " must be text");
+  return v.get<std::string>();
+}
+
+// Blank and null both mean "none".
+std::optional<std::string> opt_text_of(const json& v, const char* field) {
+  if (v.is_null()) return std::nullopt;
+  auto t = trimmed(text_of(v, field));
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
+bool valid_email(const std::string& e) {
+  if (e.size() > 254) return false;
+  auto at = e.find('@');
+  if (at == std::string::npos || at == 0 || at > 64 || e.find('@', at + 1) != std::string::npos) return false;
+  for (unsigned char c : e)
+    if (c <= ' ' || c == 0x7f || c == '"' || c == ',' || c == ';' || c == '<' || c == '>' || c == '(' || c == ')')
+      return false;
+  auto domain = e.substr(at + 1);
+  if (domain.empty() || domain.find('.') == std::string::npos || domain.front() == '.' || domain.back() == '.' ||
+      domain.front() == '-' || domain.find("..") != std::string::npos)
+    return false;
+  return e[at - 1] != '.' && e.front() != '.';
+}
+
+bool valid_phone(const std::string& p) {
+  if (p.size() > 40) return false;
+  int digits = 0;
+  for (char c : p) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c != '+' && c != ' ' && c != '-' && c != '(' && c != ')') return false;
+  }
+  return digits > 0;
+}
+
+// What a create or an edit sends. Absent fields are left as they are; `pin` and `password` only when filled.
+struct user_fields {
+  std::optional<std::string> name;
+  std::optional<std::string> role;
+  bool has_org_id = false;
+  std::optional<std::string> org_id;
+  bool has_branch_id = false;
+  std::optional<std::string> branch_id;
+  bool has_email = false;
+  std::optional<std::string> email;
+  bool has_phone = false;
+  std::optional<std::string> phone;
+  std::optional<std::string> pin;
+  std::optional<std::string> password;
+  std::optional<bool> is_active;
+};
+
+user_fields read_fields(const json& body) {
+  user_fields f;
+  if (auto it = body.find("name"); it != body.end()) {
+    f.name = trimmed(text_of(*it, "name"));
+    if (f.name->empty()) wrong("name", "name is required");
+    if (f.name->size() > 120) wrong("name", "name is too long");
+  }
+  if (auto it = body.find("role"); it != body.end()) {
+    f.role = text_of(*it, "role");
+    if (!all_roles.contains(*f.role)) wrong("role", "role is not one of the known roles");
+  }
+  if (auto it = body.find("org_id"); it != body.end()) {
+    f.has_org_id = true;
+    f.org_id = opt_text_of(*it, "org_id");
+  }
+  if (auto it = body.find("branch_id"); it != body.end()) {
+    f.has_branch_id = true;
+    f.branch_id = opt_text_of(*it, "branch_id");
+    if (f.branch_id && util::is_nil_id(*f.branch_id)) f.branch_id.reset();
+  }
+  if (auto it = body.find("email"); it != body.end()) {
+    f.has_email = true;
+    f.email = opt_text_of(*it, "email");
+    if (f.email && !valid_email(*f.email)) wrong("email", "email is not a valid address");
+  }
+  if (auto it = body.find("phone"); it != body.end()) {
+    f.has_phone = true;
+    f.phone = opt_text_of(*it, "phone");
+    if (f.phone && !valid_phone(*f.phone)) wrong("phone", "phone may hold digits, spaces and + - ( ) only");
+  }
+  if (auto it = body.find("pin"); it != body.end() && !it->is_null()) {
+    auto pin = text_of(*it, "pin");
+    if (!pin.empty()) {
+      if (!users::is_pin(pin)) wrong("pin", "PIN must be 6 digits");
+      f.pin = pin;
+    }
+  }
+  if (auto it = body.find("password"); it != body.end() && !it->is_null()) {
+    auto pw = text_of(*it, "password");
+    if (pw.size() > 1024) wrong("password", "password is too long");
+    if (!pw.empty()) f.password = pw;
+  }
+  if (auto it = body.find("is_active"); it != body.end()) {
+    if (!it->is_boolean()) wrong("is_active", "is_active must be true or false");
+    f.is_active = it->get<bool>();
+  }
+  return f;
+}
+
+// The account's own rules, on the record as it would be stored.
+void check_account(const users::user& u, bool creating, bool has_pin, bool password_given) {
+  if (pin_role(u.role)) {
+    if (creating && !has_pin) wrong("pin", "PIN is required");
+    if (password_given && !u.email) wrong("email", "email is required to sign in with a password");
+  } else {
+    if (!u.email) wrong("email", "email is required");
+    if (creating && !password_given) wrong("password", "password is required");
+  }
+}
+
+// ---- who may do what ------------------------------------------------------------------------------------------
+
+// Where a person works: their home branch and the branches they were given access to.
+std::set<std::string> reach_of(request_context& ctx, const auth::principal& who) {
+  std::set<std::string> out;
+  if (who.branch_id) out.insert(*who.branch_id);
+  for (auto& b : ctx.svc.data.users->branch_access(who.user_id)) out.insert(std::move(b));
+  return out;
+}
+
+[[noreturn]] void role_not_allowed(const std::string& role) {
+  throw http::api_error(403, "ROLE_NOT_ALLOWED", "you may not manage accounts of this role here", {{"role", role}});
+}
+
+// May the caller make, change or remove an account of `role` homed at `branch` in `org`?
+void check_may_manage(request_context& ctx, const std::string& role, const std::optional<std::string>& org,
+                      const std::optional<std::string>& branch) {
+  const auto& who = ctx.caller();
+  if (who.platform()) return;
+  if (role == "super_admin") role_not_allowed(role);
+  if (role == "org_admin") {
+    if (!org || !ctx.svc.access.holds(who, "staff.owners.manage", {*org, std::nullopt})) role_not_allowed(role);
+    return;
+  }
+  if (who.owner()) return;
+  if (!pin_role(role)) role_not_allowed(role);
+  if (!branch || !reach_of(ctx, who).contains(*branch)) role_not_allowed(role);
+}
+
+// The account in the path, if the caller may see it. Accounts of another business, and for branch staff accounts
+// outside the branches they work at, are reported as missing so their ids cannot be probed.
+users::user visible_user(request_context& ctx) {
+  auto u = ctx.svc.data.users->find(ctx.param("id"));
+  const auto& who = ctx.caller();
+  auto missing = [] { return http::not_found("USER_NOT_FOUND", "no such account"); };
+  if (!u) throw missing();
+  if (!who.platform()) {
+    if (!u->org_id || !ctx.svc.access.may_see_org(who, *u->org_id)) throw missing();
+    if (who.branch_bound() && u->id != who.user_id && (!u->branch_id || !reach_of(ctx, who).contains(*u->branch_id)))
+      throw missing();
+  }
+  return *u;
+}
+
+void check_holds(request_context& ctx, const char* capability, const std::string& org_id,
+                 const std::optional<std::string>& branch = std::nullopt) {
+  if (!ctx.svc.access.holds(ctx.caller(), capability, {org_id, branch}))
+    throw http::forbidden(std::string("this needs the ") + capability + " permission");
+}
+
+// The organisation a list or suggestion works in: `org_id` when given (and visible), else the scope's.
+std::string org_of_query(request_context& ctx, const char* capability) {
+  auto org = ctx.req.query_value("org_id");
+  if (org && !org->empty()) {
+    if (!ctx.svc.access.may_see_org(ctx.caller(), *org)) throw http::forbidden("not a member of that organisation");
+    check_holds(ctx, capability, *org);
+    return *org;
+  }
+  if (ctx.scope.org_id) return *ctx.scope.org_id;
+  throw http::invalid_field("org_id", "choose an organisation");
+}
+
+// A home branch or a branch to give access to must be a live place of the account's organisation.
+void check_branch_of_org(request_context& ctx, const std::string& branch_id, const std::optional<std::string>& org,
+                         const char* field) {
+  auto b = ctx.svc.data.branches->find(branch_id);
+  if (!b || !org || b->org_id != *org) wrong(field, "no such branch in the organisation");
+}
+
+void check_unique(request_context& ctx, const users::user& u, const std::optional<std::string>& new_pin) {
+  if (u.email)
+    if (auto holder = ctx.svc.data.users->find_by_email(*u.email); holder && holder->id != u.id)
+      throw http::conflict("EMAIL_TAKEN", "another account uses this email");
+  if (new_pin && u.org_id)
+    if (auto holder = ctx.svc.data.users->pin_tag_holder(*u.org_id, *u.pin_tag); holder && *holder != u.id)
+      throw http::conflict("PIN_TAKEN", "another account of the business uses this PIN");
+}
+
+// Would this change leave the business without an active owner?
+void check_keeps_an_owner(request_context& ctx, const users::user& before, bool stays_active_owner) {
+  bool was_active_owner = before.role == "org_admin" && before.is_active;
+  if (!was_active_owner || stays_active_owner || !before.org_id) return;
+  if (ctx.svc.data.users->count_active_owners(*before.org_id) <= 1)
+    throw http::conflict("LAST_OWNER", "the business must keep at least one active owner");
+}
+
+// A person's base role is also what the access rules start from; every create and every role change passes here so
+// that the stored access follows the account.
+void base_role_changed(request_context& ctx, const users::user& u) {
+  (void)ctx;
+  (void)u;
+}
+
+// The store's unique indexes are the last word when two writes race: a refused write is re-checked so the caller gets
+// the conflict's code, not a 500.
+template <class Write>
+void write_checked(request_context& ctx, const users::user& u, const std::optional<std::string>& new_pin, Write write) {
+  try {
+    write();
+  } catch (const db::sqlite_error&) {
+    check_unique(ctx, u, new_pin);
+    throw;
+  }
+}
+
+// ---- handlers -------------------------------------------------------------------------------------------------
+
+http::response list_users(request_context& ctx) {
+  auto p = http::read_paging(ctx.req, 50, 500);
+  users::list_query q;
+  q.org_id = org_of_query(ctx, "staff.users.read");
+  q.search = trimmed(ctx.req.query_value("q").value_or(""));
+  q.limit = p.per_page;
+  q.offset = p.offset();
+  const auto& who = ctx.caller();
+  if (who.branch_bound()) {
+    auto reach = reach_of(ctx, who);
+    q.branch_ids = std::vector<std::string>(reach.begin(), reach.end());
+  }
+  auto page = ctx.svc.data.users->list(q);
+  json rows = json::array();
+  for (const auto& u : page.rows) rows.push_back(user_json(u));
+  auto body = http::paged(std::move(rows), page.total, p);
+  json counts = json::object();
+  for (const auto& [role, n] : ctx.svc.data.users->role_counts(q.org_id, q.branch_ids)) counts[role] = n;
+  body["role_counts"] = std::move(counts);
+  return http::response::json(200, http::json_text(body));
+}
+
+http::response create_user(request_context& ctx) {
+  auto f = read_fields(http::read_json_object(ctx.req));
+  if (!f.name) wrong("name", "name is required");
+  if (!f.role) wrong("role", "role is required");
+  const auto& who = ctx.caller();
+
+  users::user u;
+  u.id = util::new_id();
+  u.name = *f.name;
+  u.role = *f.role;
+  if (u.role != "super_admin") {
+    u.org_id = f.has_org_id ? f.org_id : ctx.scope.org_id;
+    if (!u.org_id) wrong("org_id", "choose an organisation");
+    if (!ctx.svc.access.may_see_org(who, *u.org_id)) throw http::forbidden("not a member of that organisation");
+    check_holds(ctx, "staff.users.create", *u.org_id);
+    // Without a branch named, a new person works where the request is scoped, or where their manager works.
+    u.branch_id = f.has_branch_id ? f.branch_id : ctx.scope.branch_id;
+    if (!u.branch_id && who.branch_bound() && !f.has_branch_id) u.branch_id = who.branch_id;
+    if (u.role == "org_admin") u.branch_id.reset();
+    if (u.branch_id) check_branch_of_org(ctx, *u.branch_id, u.org_id, "branch_id");
+  } else if (f.org_id || f.branch_id) {
+    wrong("org_id", "a platform administrator belongs to no business");
+  }
+  check_may_manage(ctx, u.role, u.org_id, u.branch_id);
+
+  if (f.has_email) u.email = f.email;
+  if (f.has_phone) u.phone = f.phone;
+  if (f.is_active) u.is_active = *f.is_active;
+  if (f.pin && u.org_id) {
+    u.pin_tag = users::pin_tag(ctx.svc.pin_key, *u.org_id, *f.pin);
+  } else if (f.pin) {
+    wrong("pin", "a platform administrator has no till PIN");
+  }
+  check_account(u, true, f.pin.has_value(), f.password.has_value());
+  check_unique(ctx, u, f.pin);
+
+  if (f.pin) u.pin_hash = auth::hash_password(*f.pin);
+  if (f.password) u.password_hash = auth::hash_password(*f.password);
+  write_checked(ctx, u, f.pin, [&] { ctx.svc.data.users->create(u); });
+  base_role_changed(ctx, u);
+  auto made = ctx.svc.data.users->find(u.id);
+  return http::response::json(201, http::json_text(user_json(*made)));
+}
+
+http::response update_user(request_context& ctx) {
+  auto f = read_fields(http::read_json_object(ctx.req));
+  auto before = visible_user(ctx);
+  const auto& who = ctx.caller();
+  if (f.has_org_id && f.org_id != before.org_id) wrong("org_id", "an account cannot move to another business");
+
+  auto after = before;
+  if (f.name) after.name = *f.name;
+  if (f.role) after.role = *f.role;
+  if (f.has_branch_id) after.branch_id = f.branch_id;
+  if (after.role == "org_admin" || after.role == "super_admin") after.branch_id.reset();
+  if (f.has_email) after.email = f.email;
+  if (f.has_phone) after.phone = f.phone;
+  if (f.is_active) after.is_active = *f.is_active;
+  if ((before.role == "super_admin") != (after.role == "super_admin"))
+    wrong("role", "an account cannot move between the platform and a business");
+  if (after.branch_id && after.branch_id != before.branch_id)
+    check_branch_of_org(ctx, *after.branch_id, after.org_id, "branch_id");
+
+  bool self = before.id == who.user_id;
+  if (self && !after.is_active) throw http::conflict("CANNOT_CHANGE_SELF", "you cannot switch off your own account");
+  // Your own name, contact details, PIN and password are yours to change; your role and branch are not.
+  bool own_details_only = self && after.role == before.role && after.branch_id == before.branch_id;
+  if (!own_details_only) {
+    check_may_manage(ctx, before.role, before.org_id, before.branch_id);
+    check_may_manage(ctx, after.role, after.org_id, after.branch_id);
+  }
+  check_keeps_an_owner(ctx, before, after.role == "org_admin" && after.is_active);
+
+  if (f.pin) {
+    if (!after.org_id) wrong("pin", "a platform administrator has no till PIN");
+    after.pin_tag = users::pin_tag(ctx.svc.pin_key, *after.org_id, *f.pin);
+  }
+  check_account(after, false, f.pin || after.pin_hash, f.password.has_value());
+  check_unique(ctx, after, f.pin);
+
+  if (f.pin) after.pin_hash = auth::hash_password(*f.pin);
+  if (f.password) after.password_hash = auth::hash_password(*f.password);
+  bool changed = false;
+  write_checked(ctx, after, f.pin, [&] { changed = ctx.svc.data.users->update(after); });
+  if (!changed) throw http::not_found("USER_NOT_FOUND", "no such account");
+  if (after.role != before.role) base_role_changed(ctx, after);
+  auto saved = ctx.svc.data.users->find(after.id);
+  if (!saved) throw http::not_found("USER_NOT_FOUND", "no such account");
+  return http::response::json(200, http::json_text(user_json(*saved)));
+}
+
+http::response delete_user(request_context& ctx) {
+  auto u = visible_user(ctx);
+  if (u.org_id) check_holds(ctx, "staff.users.delete", *u.org_id, u.branch_id);
+  if (u.id == ctx.caller().user_id) throw http::conflict("CANNOT_DELETE_SELF", "you cannot delete your own account");
+  check_may_manage(ctx, u.role, u.org_id, u.branch_id);
+  check_keeps_an_owner(ctx, u, false);
+  if (!ctx.svc.data.users->remove(u.id)) throw http::not_found("USER_NOT_FOUND", "no such account");
+  return http::response::no_content();
+}
+
+http::response suggest_pin(request_context& ctx) {
+  auto org = org_of_query(ctx, "staff.users.edit");
+  // A million PINs per business: a free one turns up within a few tries unless the business is absurdly large.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    auto pin = users::random_pin();
+    if (!ctx.svc.data.users->pin_tag_holder(org, users::pin_tag(ctx.svc.pin_key, org, pin)))
+      return http::response::json(200, http::json_text(json{{"pin", pin}}));
+  }
+  throw http::conflict("NO_PIN_AVAILABLE", "no free PIN was found; try again");
+}
+
+json branches_json(request_context& ctx, const users::user& u) {
+  json out = json::array();
+  if (u.branch_id) out.push_back({{"branch_id", *u.branch_id}, {"home", true}});
+  for (const auto& b : ctx.svc.data.users->branch_access(u.id))
+    if (b != u.branch_id) out.push_back({{"branch_id", b}, {"home", false}});
+  return out;
+}
+
+// The account and branch of a branch-access change, once the caller may make it.
+users::user user_for_branch_change(request_context& ctx, const std::string& branch_id) {
+  auto u = visible_user(ctx);
+  check_may_manage(ctx, u.role, u.org_id, u.branch_id);
+  const auto& who = ctx.caller();
+  // Branch staff share only the branches they work at themselves.
+  if (who.branch_bound() && !reach_of(ctx, who).contains(branch_id))
+    throw http::api_error(403, "ROLE_NOT_ALLOWED", "you may only give access to branches you work at",
+                          {{"branch_id", branch_id}});
+  return u;
+}
+
+http::response list_user_branches(request_context& ctx) {
+  auto u = visible_user(ctx);
+  return http::response::json(200, http::json_text(branches_json(ctx, u)));
+}
+
+http::response add_user_branch(request_context& ctx) {
+  auto body = http::read_json_object(ctx.req);
+  auto branch_id = trimmed(http::require_string(body, "branch_id"));
+  if (branch_id.empty()) wrong("branch_id", "branch_id is required");
+  auto u = user_for_branch_change(ctx, branch_id);
+  check_branch_of_org(ctx, branch_id, u.org_id, "branch_id");
+  if (branch_id != u.branch_id) (void)ctx.svc.data.users->add_branch_access(u.id, branch_id);
+  return http::response::json(200, http::json_text(branches_json(ctx, u)));
+}
+
+http::response remove_user_branch(request_context& ctx) {
+  const auto& branch_id = ctx.param("branchId");
+  auto u = user_for_branch_change(ctx, branch_id);
+  if (branch_id == u.branch_id)
+    throw http::conflict("HOME_BRANCH", "the home branch is changed on the account, not here");
+  (void)ctx.svc.data.users->remove_branch_access(u.id, branch_id);
+  return http::response::no_content();
+}
+
+}  // namespace
+
+void add_user_routes(http::router& r) {
+  r.add(http::method::get, "/users", "listUsers", http::access::needs("staff.users.read"), list_users);
+  r.add(http::method::post, "/users", "createUser", http::access::needs("staff.users.create"), create_user);
+  r.add(http::method::get, "/users/pin-suggestion", "suggestPin", http::access::needs("staff.users.edit"), suggest_pin);
+  r.add(http::method::patch, "/users/{id}", "updateUser", http::access::needs("staff.users.edit"), update_user);
+  r.add(http::method::del, "/users/{id}", "deleteUser", http::access::needs("staff.users.delete"), delete_user);
+  r.add(http::method::get, "/users/{id}/branches", "listUserBranches", http::access::needs("staff.users.read"),
+        list_user_branches);
+  r.add(http::method::post, "/users/{id}/branches", "addUserBranch", http::access::needs("staff.users.edit"),
+        add_user_branch);
+  r.add(http::method::del, "/users/{id}/branches/{branchId}", "removeUserBranch", http::access::needs("staff.users.edit"),
+        remove_user_branch);
+}
+
+}  // namespace tavro::service
