@@ -263,7 +263,7 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/users/{id}", http::method::del, "/api/users/" + owner_id, owner, "", 409},
       {"/users/{id}", http::method::del, "/api/users/missing", owner, "", 404},
       {"/users/{id}/branches", http::method::post, users_of + "/branches", owner,
-       R"({"branch_id":")" + other_branch + ""}", 200},
+       R"({"branch_id":")" + other_branch + R"("})", 200},
       {"/users/{id}/branches", http::method::post, users_of + "/branches", owner, R"({"branch_id":"missing"})", 422},
       {"/users/{id}/branches", http::method::get, users_of + "/branches", owner, "", 200},
       {"/users/{id}/branches", http::method::get, "/api/users/missing/branches", owner, "", 404},
