@@ -103,6 +103,11 @@ TEST_F(user_accounts, the_dialog_rules_refuse_bad_accounts_naming_the_field_and_
   EXPECT_TRUE(pin_only["email"].is_null());
   EXPECT_TRUE(pin_only["has_pin"].get<bool>());
   EXPECT_EQ(pin_only["branch_id"], zamalek);
+  // The new account starts from its role's access.
+  auto as_new = w->tokens->issue(pin_only["id"].get<std::string>(), w->demo.org_id, "teller", w->clock);
+  auto me = body_of(w->get("/api/authz/me", as_new));
+  EXPECT_EQ(me["role_kinds"], json::array({"teller"}));
+  EXPECT_NE(std::find(me["capabilities"].begin(), me["capabilities"].end(), "pos.sign_in"), me["capabilities"].end());
   auto r = create({{"name", "Tarek Fawzy"}, {"role", "branch_manager"}, {"org_id", org}, {"email", "tarek@demo.test"},
                    {"password", "manager pass"}, {"phone", "+20 100 555 1234"}, {"branch_id", maadi}});
   ASSERT_EQ(r.status, 201u) << r.body;
@@ -183,6 +188,8 @@ TEST_F(user_accounts, who_may_make_what) {
             403u);
   EXPECT_EQ(send(method::patch, "/api/users/" + mine, {{"branch_id", maadi}}, manager).status, 403u);
   EXPECT_EQ(send(method::patch, "/api/users/" + mine, {{"role", "waiter"}, {"name", "Now waiting"}}, manager).status, 200u);
+  auto as_waiter = w->tokens->issue(mine, w->demo.org_id, "waiter", w->clock);
+  EXPECT_EQ(body_of(w->get("/api/authz/me", as_waiter))["role_kinds"], json::array({"waiter"}));
   // The owner is outside the manager's branches: reported missing.
   auto owner_id = w->user("owner@demo.test").id;
   EXPECT_EQ(send(method::patch, "/api/users/" + owner_id, {{"name", "x"}}, manager).status, 404u);
@@ -301,6 +308,10 @@ TEST_F(user_accounts, pins_are_guessable_when_one_digit_or_a_straight_run) {
 TEST_F(user_accounts, branch_access_is_added_and_removed_within_the_business) {
   auto id = made(create(teller("Hany Said", "624093")));
   auto path = "/api/users/" + id + "/branches";
+  // What the person may reach follows at once.
+  auto hany = w->tokens->issue(id, w->demo.org_id, "teller", w->clock);
+  auto reaches_maadi = [&] { return w->get("/api/branches/" + maadi, hany).status; };
+  EXPECT_EQ(reaches_maadi(), 403u);
   auto listed = [&](const http::response& r) {
     std::map<std::string, bool> out;
     for (const auto& b : body_of(r)) out[b["branch_id"]] = b["home"];
@@ -312,6 +323,7 @@ TEST_F(user_accounts, branch_access_is_added_and_removed_within_the_business) {
   EXPECT_EQ(listed(r), (std::map<std::string, bool>{{zamalek, true}, {maadi, false}}));
   EXPECT_EQ(listed(send(method::post, path, {{"branch_id", maadi}})).size(), 2u);  // again: no change
   EXPECT_EQ(w->data.users->branch_access(id), std::vector<std::string>{maadi});
+  EXPECT_EQ(reaches_maadi(), 200u);
 
   EXPECT_EQ(send(method::post, path, {{"branch_id", other.branch.id}}).status, 422u);
   EXPECT_EQ(send(method::post, path, {{"branch_id", "missing"}}).status, 422u);
@@ -323,6 +335,7 @@ TEST_F(user_accounts, branch_access_is_added_and_removed_within_the_business) {
   EXPECT_EQ(r.status, 409u);
   EXPECT_EQ(body_of(r)["code"], "HOME_BRANCH");
   EXPECT_EQ(w->call(method::del, path + "/" + maadi, owner).status, 204u);
+  EXPECT_EQ(reaches_maadi(), 403u);
   EXPECT_EQ(w->call(method::del, path + "/" + maadi, owner).status, 204u);
   EXPECT_EQ(listed(w->get(path, owner)), (std::map<std::string, bool>{{zamalek, true}, {heliopolis, false}}));
   EXPECT_EQ(w->get("/api/users/" + other.owner.id + "/branches", owner).status, 404u);

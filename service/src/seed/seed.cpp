@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "auth/password.hpp"
+#include "authz/store.hpp"
 #include "branches/store.hpp"
 #include "orgs/store.hpp"
 #include "users/pins.hpp"
@@ -80,6 +81,7 @@ demo_accounts seed_demo(stores& data, const std::string& password, const std::st
     u.branch_id = std::move(branch);
     u.phone = std::move(phone);
     data.users->create(u);
+    if (u.org_id) data.authz->ensure_base_assignment(u.id, *u.org_id, u.role);
     return u.id;
   };
   person("admin@demo.test", "Yasmin Farouk", "super_admin", std::nullopt, std::nullopt, std::nullopt);

@@ -4,10 +4,12 @@
 // at themselves. PINs and hashes never leave the service.
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 
 #include "app.hpp"
 #include "auth/password.hpp"
+#include "authz/store.hpp"
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
@@ -219,12 +221,16 @@ void check_holds(request_context& ctx, const char* capability, const std::string
     throw http::forbidden(std::string("this needs the ") + capability + " permission");
 }
 
-// The organisation a list or suggestion works in: `org_id` when given (and visible), else the scope's.
-std::string org_of_query(request_context& ctx, const char* capability) {
+// The organisation a list or suggestion works in: `org_id` when given (and visible, and the caller holds one of
+// `capabilities` there), else the scope's.
+std::string org_of_query(request_context& ctx, std::initializer_list<const char*> capabilities) {
   auto org = ctx.req.query_value("org_id");
   if (org && !org->empty()) {
     if (!ctx.svc.access.may_see_org(ctx.caller(), *org)) throw http::forbidden("not a member of that organisation");
-    check_holds(ctx, capability, *org);
+    if (std::none_of(capabilities.begin(), capabilities.end(), [&](const char* c) {
+          return ctx.svc.access.holds(ctx.caller(), c, {*org, std::nullopt});
+        }))
+      throw http::forbidden(std::string("this needs the ") + *capabilities.begin() + " permission");
     return *org;
   }
   if (ctx.scope.org_id) return *ctx.scope.org_id;
@@ -255,11 +261,15 @@ void check_keeps_an_owner(request_context& ctx, const users::user& before, bool 
     throw http::conflict("LAST_OWNER", "the business must keep at least one active owner");
 }
 
-// A person's base role is also what the access rules start from; every create and every role change passes here so
-// that the stored access follows the account.
+// A person's base role is also an assignment to their business's built-in role of that kind, which the access rules
+// start from; every create and every role change passes here so that the stored access follows the account.
 void base_role_changed(request_context& ctx, const users::user& u) {
-  (void)ctx;
-  (void)u;
+  if (u.org_id) ctx.svc.data.authz->ensure_base_assignment(u.id, *u.org_id, u.role);
+}
+
+// Where someone works and whether their account is on change what they may do: cached answers must be refreshed.
+void access_changed(request_context& ctx, const users::user& u) {
+  if (u.org_id) ctx.svc.data.authz->bump_epoch(*u.org_id);
 }
 
 // The store's unique indexes are the last word when two writes race: a refused write is re-checked so the caller gets
@@ -279,7 +289,7 @@ void write_checked(request_context& ctx, const users::user& u, const std::option
 http::response list_users(request_context& ctx) {
   auto p = http::read_paging(ctx.req, 50, 500);
   users::list_query q;
-  q.org_id = org_of_query(ctx, "staff.users.read");
+  q.org_id = org_of_query(ctx, {"staff.users.read"});
   q.search = trimmed(ctx.req.query_value("q").value_or(""));
   q.limit = p.per_page;
   q.offset = p.offset();
@@ -384,6 +394,7 @@ http::response update_user(request_context& ctx) {
   write_checked(ctx, after, f.pin, [&] { changed = ctx.svc.data.users->update(after); });
   if (!changed) throw http::not_found("USER_NOT_FOUND", "no such account");
   if (after.role != before.role) base_role_changed(ctx, after);
+  else if (after.is_active != before.is_active || after.branch_id != before.branch_id) access_changed(ctx, after);
   auto saved = ctx.svc.data.users->find(after.id);
   if (!saved) throw http::not_found("USER_NOT_FOUND", "no such account");
   return http::response::json(200, http::json_text(user_json(*saved)));
@@ -396,11 +407,12 @@ http::response delete_user(request_context& ctx) {
   check_may_manage(ctx, u.role, u.org_id, u.branch_id);
   check_keeps_an_owner(ctx, u, false);
   if (!ctx.svc.data.users->remove(u.id)) throw http::not_found("USER_NOT_FOUND", "no such account");
+  access_changed(ctx, u);
   return http::response::no_content();
 }
 
 http::response suggest_pin(request_context& ctx) {
-  auto org = org_of_query(ctx, "staff.users.edit");
+  auto org = org_of_query(ctx, {"staff.users.edit", "staff.users.create"});
   // A million PINs per business: a free one turns up within a few tries unless the business is absurdly large.
   for (int attempt = 0; attempt < 200; ++attempt) {
     auto pin = users::random_pin();
@@ -441,7 +453,7 @@ http::response add_user_branch(request_context& ctx) {
   if (branch_id.empty()) wrong("branch_id", "branch_id is required");
   auto u = user_for_branch_change(ctx, branch_id);
   check_branch_of_org(ctx, branch_id, u.org_id, "branch_id");
-  if (branch_id != u.branch_id) (void)ctx.svc.data.users->add_branch_access(u.id, branch_id);
+  if (branch_id != u.branch_id && ctx.svc.data.users->add_branch_access(u.id, branch_id)) access_changed(ctx, u);
   return http::response::json(200, http::json_text(branches_json(ctx, u)));
 }
 
@@ -450,7 +462,7 @@ http::response remove_user_branch(request_context& ctx) {
   auto u = user_for_branch_change(ctx, branch_id);
   if (branch_id == u.branch_id)
     throw http::conflict("HOME_BRANCH", "the home branch is changed on the account, not here");
-  (void)ctx.svc.data.users->remove_branch_access(u.id, branch_id);
+  if (ctx.svc.data.users->remove_branch_access(u.id, branch_id)) access_changed(ctx, u);
   return http::response::no_content();
 }
 
@@ -459,7 +471,8 @@ http::response remove_user_branch(request_context& ctx) {
 void add_user_routes(http::router& r) {
   r.add(http::method::get, "/users", "listUsers", http::access::needs("staff.users.read"), list_users);
   r.add(http::method::post, "/users", "createUser", http::access::needs("staff.users.create"), create_user);
-  r.add(http::method::get, "/users/pin-suggestion", "suggestPin", http::access::needs("staff.users.edit"), suggest_pin);
+  r.add(http::method::get, "/users/pin-suggestion", "suggestPin",
+        http::access::needs_any("staff.users.edit", {"staff.users.create"}), suggest_pin);
   r.add(http::method::patch, "/users/{id}", "updateUser", http::access::needs("staff.users.edit"), update_user);
   r.add(http::method::del, "/users/{id}", "deleteUser", http::access::needs("staff.users.delete"), delete_user);
   r.add(http::method::get, "/users/{id}/branches", "listUserBranches", http::access::needs("staff.users.read"),
