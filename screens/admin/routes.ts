@@ -1,7 +1,8 @@
-import { field, type ListSpec, optionalText, textSearch } from '@/app/routes/list-search'
+import { field, type ListSpec, optionalText } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 import { reviewRoute } from '@/screens/access/review/route'
 import { rolesRoute } from '@/screens/access/roles/route'
+import { usersRoute } from '@/screens/access/users/route'
 import { branchesRoute } from '@/screens/branches/branches/route'
 
 export const branchSetupRoute = screenRoute({
@@ -34,18 +35,6 @@ export const orgsRoute = screenRoute({
   title: 'Organizations',
   filters: orgsFilters,
   extraSearch: ['edit'],
-})
-
-export const usersRoute = screenRoute({
-  path: '/access/users',
-  titleKey: 'pages.users',
-  title: 'Users',
-  validateSearch: textSearch(['edit', 'branches', 'access']),
-  requires: {
-    any: ['staff.users.read', 'staff.permissions.read'],
-    reasonKey: 'access.restricted.users',
-    reason: 'Only people who can see staff accounts can open this page.',
-  },
 })
 
 export const adminRoutes = [

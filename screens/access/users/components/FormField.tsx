@@ -1,0 +1,66 @@
+import { useId, type ComponentProps, type ReactNode } from 'react'
+import { useTranslation } from 'react-i18next'
+import { cn } from '@/app/ui/cn'
+
+export type FormFieldProps = Omit<ComponentProps<'input'>, 'onChange' | 'value'> & {
+  label: ReactNode
+  value: string
+  onValueChange: (value: string) => void
+  /** A translation key, shown under the input. */
+  error?: string
+  hint?: ReactNode
+  /** Numbers, addresses and codes read left to right in both languages. */
+  ltr?: boolean
+  /** Beside the input (a button that fills it). */
+  addon?: ReactNode
+  inputClassName?: string
+}
+
+export const inputClass =
+  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
+
+export function FormField({
+  label,
+  value,
+  onValueChange,
+  error,
+  hint,
+  ltr,
+  addon,
+  className,
+  inputClassName,
+  ...input
+}: FormFieldProps) {
+  const { t } = useTranslation()
+  const id = useId()
+  const messageId = `${id}-message`
+  return (
+    <div className={cn('flex flex-col gap-1.5', className)}>
+      <label htmlFor={id} className="text-sm font-medium">
+        {label}
+      </label>
+      <div className="flex gap-2">
+        <input
+          id={id}
+          dir={ltr ? 'ltr' : 'auto'}
+          className={cn(inputClass, ltr && 'text-start rtl:text-end', inputClassName)}
+          value={value}
+          onChange={(e) => onValueChange(e.target.value)}
+          aria-invalid={error ? true : undefined}
+          aria-describedby={error || hint ? messageId : undefined}
+          {...input}
+        />
+        {addon}
+      </div>
+      {error ? (
+        <p id={messageId} className="text-xs text-destructive">
+          {t(error)}
+        </p>
+      ) : hint ? (
+        <p id={messageId} className="text-xs text-muted-foreground">
+          {hint}
+        </p>
+      ) : null}
+    </div>
+  )
+}
