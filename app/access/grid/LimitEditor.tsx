@@ -6,7 +6,7 @@ import { cn } from '@/app/ui/cn'
 import { Popover, PopoverContent, PopoverTrigger } from '@/app/ui/popover'
 import type { Capability, LimitName } from '../catalogue'
 import { cleanLimitInput, hasLimits, type Limits } from '../limits'
-import { Switch } from './Switch'
+import { Switch } from '@/app/ui/switch'
 import {
   draftFromLimits,
   limitsFromDraft,

@@ -1,6 +1,6 @@
 import { useId } from 'react'
 import { useTranslation } from 'react-i18next'
-import { Switch } from './Switch'
+import { Switch } from '@/app/ui/switch'
 
 export type ActiveFieldProps = { checked: boolean; onChange: (checked: boolean) => void }
 

@@ -17,7 +17,7 @@ import { Skeleton } from '@/app/ui/skeleton'
 import { useBranches, type BranchRecord } from '@/screens/branches/branches/queries'
 import { nameIn, type UserRecord } from '../user-form'
 import { useBranchAccessMutations, useUserBranchAccess } from '../queries'
-import { Switch } from './Switch'
+import { Switch } from '@/app/ui/switch'
 
 export type BranchAccessDialogProps = { user: UserRecord; orgId: string; onClose: () => void }
 

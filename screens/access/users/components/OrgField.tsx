@@ -2,7 +2,7 @@ import { useId } from 'react'
 import { useTranslation } from 'react-i18next'
 import { useListOrgs } from '@/app/api/generated/orgs/orgs'
 import { useLocalName } from '@/app/i18n/bilingual-name'
-import { inputClass } from './FormField'
+import { inputClass } from '@/app/ui/form-field'
 
 export type OrgFieldProps = { value: string; error?: string; onChange: (orgId: string) => void }
 

@@ -6,7 +6,7 @@ import { notify } from '@/app/components/notify'
 import { Button } from '@/app/ui/button'
 import { pinInput } from '../user-form'
 import { useFetchPinSuggestion } from '../queries'
-import { FormField } from './FormField'
+import { FormField } from '@/app/ui/form-field'
 
 export type PinFieldProps = {
   value: string

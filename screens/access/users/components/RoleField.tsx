@@ -1,7 +1,7 @@
 import { useId } from 'react'
 import { useTranslation } from 'react-i18next'
 import type { UserRole } from '../user-form'
-import { inputClass } from './FormField'
+import { inputClass } from '@/app/ui/form-field'
 
 export type RoleFieldProps = {
   value: UserRole

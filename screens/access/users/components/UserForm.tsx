@@ -16,7 +16,7 @@ import {
 } from '../user-form'
 import { useUserMutations } from '../queries'
 import { ActiveField } from './ActiveField'
-import { FormField } from './FormField'
+import { FormField } from '@/app/ui/form-field'
 import { OrgField } from './OrgField'
 import { PinField } from './PinField'
 import { RoleField } from './RoleField'
@@ -71,6 +71,7 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         label={t('access.users.dialog.name')}
         value={values.name}
         error={errors.name}
+        dir="auto"
         autoFocus
         autoComplete="off"
         onValueChange={(name) => handleChange({ name })}

@@ -9,7 +9,7 @@ import { createBody, updateBody, type BranchFormValues, type BranchRecord } from
 import { validateBranch, type BranchErrors } from '../branch-validation'
 import { useBranchMutations } from '../queries'
 import { BranchKindField } from './BranchKindField'
-import { CheckField, FormField } from './FormField'
+import { CheckField, FormField } from '@/app/ui/form-field'
 import { LocationFields } from './LocationFields'
 import { PrinterFields } from './PrinterFields'
 import { SellingFields } from './SellingFields'

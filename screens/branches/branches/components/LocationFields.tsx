@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next'
 import type { BranchFormValues } from '../branch-form'
 import type { BranchErrors } from '../branch-validation'
-import { FormField, FormSection } from './FormField'
+import { FormField, FormSection } from '@/app/ui/form-field'
 
 export type LocationFieldsProps = {
   values: BranchFormValues

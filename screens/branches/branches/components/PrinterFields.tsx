@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next'
 import { PRINTER_MODELS, type BranchFormValues, type PrinterModel } from '../branch-form'
 import type { BranchErrors } from '../branch-validation'
-import { FormField, FormSection, inputClass } from './FormField'
+import { FormField, FormSection, inputClass } from '@/app/ui/form-field'
 
 export type PrinterFieldsProps = {
   values: BranchFormValues

@@ -42,7 +42,7 @@ export function FormField({
       <div className="flex gap-2">
         <input
           id={id}
-          dir={ltr ? 'ltr' : 'auto'}
+          dir={ltr ? 'ltr' : undefined}
           className={cn(inputClass, ltr && 'text-start rtl:text-end', inputClassName)}
           value={value}
           onChange={(e) => onValueChange(e.target.value)}
@@ -62,5 +62,42 @@ export function FormField({
         </p>
       ) : null}
     </div>
+  )
+}
+
+export type CheckFieldProps = {
+  label: ReactNode
+  checked: boolean
+  onCheckedChange: (checked: boolean) => void
+  hint?: ReactNode
+}
+
+export function CheckField({ label, checked, onCheckedChange, hint }: CheckFieldProps) {
+  const id = useId()
+  return (
+    <div className="flex items-start gap-2">
+      <input
+        id={id}
+        type="checkbox"
+        className="mt-0.5 size-4 accent-primary"
+        checked={checked}
+        onChange={(e) => onCheckedChange(e.target.checked)}
+      />
+      <div>
+        <label htmlFor={id} className="text-sm font-medium">
+          {label}
+        </label>
+        {hint ? <p className="text-xs text-muted-foreground">{hint}</p> : null}
+      </div>
+    </div>
+  )
+}
+
+export function FormSection({ title, children }: { title: ReactNode; children: ReactNode }) {
+  return (
+    <fieldset className="flex flex-col gap-3 border-t border-border pt-4">
+      <legend className="pe-2 text-sm font-semibold">{title}</legend>
+      {children}
+    </fieldset>
   )
 }
