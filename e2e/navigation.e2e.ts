@@ -10,7 +10,9 @@ describe('navigation journeys', () => {
     const url = new URL(page.url())
     expect(url.searchParams.get('edit')).toBe('x')
     expect(url.searchParams.get('branches')).toBe('y')
-    await page.getByRole('heading', { name: 'Users' }).waitFor()
+    // `edit` opens the account dialog over the Users screen, which hides the page from the accessibility tree.
+    await page.getByRole('dialog', { name: 'Edit User' }).waitFor()
+    await page.getByRole('heading', { name: 'Users', exact: true, includeHidden: true }).waitFor()
   })
 
   it('an unknown path shows the not-found page', async () => {

@@ -91,7 +91,13 @@ export function Users() {
         onBranches={(row) => open('branches', row.id)}
       />
       {search.edit ? (
-        <UserDialog edit={search.edit} orgId={orgId} rows={rows} onClose={close('edit')} />
+        <UserDialog
+          edit={search.edit}
+          orgId={orgId}
+          rows={rows}
+          failed={users.isError}
+          onClose={close('edit')}
+        />
       ) : null}
       {search.branches && branchesUser ? (
         <BranchAccessDialog user={branchesUser} orgId={orgId} onClose={close('branches')} />

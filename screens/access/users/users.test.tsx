@@ -253,4 +253,12 @@ describe('users screen', { timeout: 30_000 }, () => {
     expect(within(menu).queryByRole('menuitem', { name: 'Manage permissions' })).not.toBeInTheDocument()
     expect(within(menu).getByRole('menuitem', { name: 'Assign branches' })).toBeInTheDocument()
   })
+
+  it('an account dialog opened from the address says so when the list cannot be read', async () => {
+    await renderApp('/access/users?edit=u3', {
+      routes: { 'GET /users': { status: 403, data: { code: 'FORBIDDEN', error: 'Forbidden' } } },
+    })
+    const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
+    expect(await within(dialog).findByText("Couldn't load this")).toBeInTheDocument()
+  })
 })

@@ -11,10 +11,12 @@ export type UserDialogProps = {
   edit: string
   orgId: string
   rows: readonly UserRecord[] | undefined
+  /** The list could not be read: say so rather than wait for it. */
+  failed?: boolean
   onClose: () => void
 }
 
-export function UserDialog({ edit, orgId, rows, onClose }: UserDialogProps) {
+export function UserDialog({ edit, orgId, rows, failed = false, onClose }: UserDialogProps) {
   const { t } = useTranslation()
   const access = useAccess()
   const me = useCurrentUser()
@@ -40,6 +42,8 @@ export function UserDialog({ edit, orgId, rows, onClose }: UserDialogProps) {
         onDone={onClose}
       />
     )
+  } else if (rows === undefined && failed) {
+    body = <p className="text-sm text-destructive">{t('common.errorTitle')}</p>
   } else if (rows === undefined) {
     body = <Skeleton className="h-64 w-full" />
   } else {
