@@ -13,7 +13,8 @@ export type SessionState = { user: CurrentUser | null; token: string | null }
 
 export const AUTH_KEY = 'tavro.auth'
 const LIST_FILTERS_PREFIX = 'tavro.list.'
-const ROLES: readonly UserRole[] = [
+/** Every base role, platform administrator first. */
+export const USER_ROLES: readonly UserRole[] = [
   'super_admin',
   'org_admin',
   'branch_manager',
@@ -29,7 +30,7 @@ export function toUser(value: unknown): CurrentUser | null {
   if (typeof value !== 'object' || value === null) return null
   const v = value as Record<string, unknown>
   const id = text(v.id)
-  if (!id || !ROLES.includes(v.role as UserRole)) return null
+  if (!id || !USER_ROLES.includes(v.role as UserRole)) return null
   return {
     id,
     name: typeof v.name === 'string' ? v.name : '',

@@ -1,6 +1,7 @@
 // The user dialog's values, its rules and the bodies it sends. Pure functions, so who may be offered which role,
 // which fields a PIN role needs and what an empty field sends are tested without rendering anything.
 import type { UserRole } from '@/app/session/current-user'
+import { USER_ROLES } from '@/app/session/session'
 
 export type { UserRole }
 
@@ -17,15 +18,6 @@ export type UserRecord = {
   has_pin: boolean
   created_at?: string
 }
-
-export const ALL_ROLES: readonly UserRole[] = [
-  'super_admin',
-  'org_admin',
-  'branch_manager',
-  'teller',
-  'waiter',
-  'kitchen',
-]
 
 /** Roles that sign in at the till with a PIN; for them e-mail and password are optional. */
 export const PIN_ROLES: readonly UserRole[] = ['teller', 'waiter', 'kitchen']
@@ -44,9 +36,9 @@ export const isPinRole = (role: UserRole) => PIN_ROLES.includes(role)
  */
 export function rolesOffered(caller: UserRole, edited?: UserRole): UserRole[] {
   let roles: readonly UserRole[]
-  if (caller === 'super_admin') roles = ALL_ROLES
+  if (caller === 'super_admin') roles = USER_ROLES
   else if (caller === 'branch_manager') roles = ['teller', 'waiter', 'kitchen']
-  else roles = ALL_ROLES.filter((r) => r !== 'super_admin')
+  else roles = USER_ROLES.filter((r) => r !== 'super_admin')
   return roles.filter((r) => r !== 'kitchen' || edited === 'kitchen')
 }
 

@@ -1,10 +1,9 @@
-import { memo, useMemo, useState } from 'react'
+import { memo, useMemo } from 'react'
 import { useTranslation } from 'react-i18next'
 import { CatalogueGrid } from '@/app/access/grid/CatalogueGrid'
 import type { Limits } from '@/app/access/limits'
+import { useRowSends } from '@/app/access/grid/use-row-sends'
 import type { CapabilityLimits, PersonOverrideChange } from '@/app/api/generated/model'
-import { getErrorMessage } from '@/app/api/errors'
-import { notify } from '@/app/components/notify'
 import { overrideBody, type Choice, type PersonCapabilityRecord } from '../person-model'
 import { usePersonMutations } from '../queries'
 import { PersonControl } from './PersonControl'
@@ -29,26 +28,17 @@ export const PersonGrid = memo(function PersonGrid({
 }: PersonGridProps) {
   const { t } = useTranslation()
   const { override } = usePersonMutations()
-  const [sending, setSending] = useState<ReadonlySet<string>>(new Set())
+  const { sending, send } = useRowSends()
   const byKey = useMemo(() => new Map(records.map((r) => [r.capability, r])), [records])
 
-  async function handleChoose(capability: string, choice: Choice, limits: Limits | null = null) {
-    setSending((s) => new Set(s).add(capability))
-    try {
+  function handleChoose(capability: string, choice: Choice, limits: Limits | null = null) {
+    return send(capability, () => {
       const body = overrideBody(capability, choice, branchId, getReason(), choice === 'allow' ? limits : null)
-      await override.mutateAsync({
+      return override.mutateAsync({
         id: userId,
         data: { ...body, limits: body.limits as CapabilityLimits | null } satisfies PersonOverrideChange,
       })
-    } catch (error) {
-      notify.error(getErrorMessage(error))
-    } finally {
-      setSending((s) => {
-        const next = new Set(s)
-        next.delete(capability)
-        return next
-      })
-    }
+    })
   }
 
   return (

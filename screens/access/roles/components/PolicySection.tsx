@@ -1,11 +1,10 @@
-import { useMemo, useState } from 'react'
+import { useMemo } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
 import { CatalogueGrid } from '@/app/access/grid/CatalogueGrid'
+import { useRowSends } from '@/app/access/grid/use-row-sends'
 import { ChoiceGroup } from '@/app/access/grid/ChoiceGroup'
 import { capabilityText } from '@/app/access/grid/catalogue-grid'
 import { ErrorState } from '@/app/components/error-state'
-import { notify } from '@/app/components/notify'
 import { Skeleton } from '@/app/ui/skeleton'
 import { usePolicy, usePolicyMutation } from '../queries'
 import { approvalCapabilities, askManagerOf } from '../roles-model'
@@ -18,21 +17,10 @@ export function PolicySection({ orgId }: { orgId: string | null }) {
   const policy = usePolicy(orgId)
   const save = usePolicyMutation()
   const capabilities = useMemo(() => approvalCapabilities(), [])
-  const [sending, setSending] = useState<ReadonlySet<string>>(new Set())
+  const { sending, send } = useRowSends()
 
-  async function handleChange(capability: string, choice: Choice) {
-    setSending((s) => new Set(s).add(capability))
-    try {
-      await save.mutateAsync({ data: { capability, ask_manager: choice === 'ask' } })
-    } catch (error) {
-      notify.error(getErrorMessage(error))
-    } finally {
-      setSending((s) => {
-        const next = new Set(s)
-        next.delete(capability)
-        return next
-      })
-    }
+  function handleChange(capability: string, choice: Choice) {
+    return send(capability, () => save.mutateAsync({ data: { capability, ask_manager: choice === 'ask' } }))
   }
 
   const options = [

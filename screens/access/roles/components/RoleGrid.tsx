@@ -1,10 +1,8 @@
-import { useState } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
 import type { CapabilityLimits } from '@/app/api/generated/model'
 import { CatalogueGrid } from '@/app/access/grid/CatalogueGrid'
+import { useRowSends } from '@/app/access/grid/use-row-sends'
 import type { Limits } from '@/app/access/limits'
-import { notify } from '@/app/components/notify'
 import { useRoleMutations } from '../queries'
 import type { RoleRecord } from '../roles-model'
 import { RoleGrantControl } from './RoleGrantControl'
@@ -15,27 +13,18 @@ export type RoleGridProps = { role: RoleRecord; canManage: boolean }
 export function RoleGrid({ role, canManage }: RoleGridProps) {
   const { t } = useTranslation()
   const { grant } = useRoleMutations()
-  const [sending, setSending] = useState<ReadonlySet<string>>(new Set())
+  const { sending, send } = useRowSends()
 
-  async function handleChange(capability: string, granted: boolean, limits: Limits | null) {
-    setSending((s) => new Set(s).add(capability))
-    try {
-      await grant.mutateAsync({
+  function handleChange(capability: string, granted: boolean, limits: Limits | null) {
+    return send(capability, () =>
+      grant.mutateAsync({
         id: role.id,
         // The editor never sends a null inside limits; an unset limit is left out.
         data: granted
           ? { capability, granted, limits: limits as CapabilityLimits | null }
           : { capability, granted },
-      })
-    } catch (error) {
-      notify.error(getErrorMessage(error))
-    } finally {
-      setSending((s) => {
-        const next = new Set(s)
-        next.delete(capability)
-        return next
-      })
-    }
+      }),
+    )
   }
 
   return (
