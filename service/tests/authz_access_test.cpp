@@ -262,6 +262,54 @@ TEST_F(authz_api, nobody_passes_on_more_than_they_hold) {
   EXPECT_EQ(assign.status, 403u) << assign.body;
 }
 
+TEST_F(authz_api, roles_cannot_carry_more_than_the_callers_own_limit) {
+  auto manager = manager_who_edits_access();
+  // The manager may adjust loyalty points worth up to 500; owners make one role within that and one beyond it.
+  ASSERT_EQ(send(http::method::put, "/api/authz/users/" + manager_id + "/overrides", owner,
+                 {{"capability", "loyalty.points.adjust"}, {"effect", "allow"}, {"branch_id", nullptr},
+                  {"limits", {{"max_value", 500}}}})
+                .status,
+            200u);
+  auto points_role = [&](const char* en, const char* ar, int max_value) {
+    auto made = send(http::method::post, "/api/authz/roles", owner, {{"name_en", en}, {"name_ar", ar}, {"kind", "teller"}});
+    EXPECT_EQ(made.status, 201u) << made.body;
+    auto id = body_of(made)["id"].get<std::string>();
+    EXPECT_EQ(send(http::method::put, "/api/authz/roles/" + id + "/grants", owner,
+                   {{"capability", "loyalty.points.adjust"}, {"granted", true}, {"limits", {{"max_value", max_value}}}})
+                  .status,
+              200u);
+    return id;
+  };
+  auto within = points_role("Points desk", "مكتب النقاط", 300);
+  auto beyond = points_role("Points supervisor", "مشرف النقاط", 2000);
+
+  struct attempt {
+    const char* name;
+    std::string target;
+    json body;
+    unsigned status;
+  };
+  auto assign = [&](const std::string& role) {
+    return json{{"assignments", {{{"role_id", role}, {"branch_ids", {w.demo.home_branch_id}}, {"all_branches", false}}}}};
+  };
+  std::vector<attempt> cases = {
+      {"copy a role beyond the manager's limit", "/api/authz/roles",
+       {{"name_en", "Copy beyond"}, {"name_ar", "نسخة أعلى"}, {"kind", "teller"}, {"copy_from", beyond}}, 403},
+      {"assign a role beyond the manager's limit", "/api/authz/users/" + teller_id + "/assignments", assign(beyond), 403},
+      {"copy a role within the manager's limit", "/api/authz/roles",
+       {{"name_en", "Copy within"}, {"name_ar", "نسخة ضمن الحد"}, {"kind", "teller"}, {"copy_from", within}}, 201},
+      {"assign a role within the manager's limit", "/api/authz/users/" + teller_id + "/assignments", assign(within), 200},
+  };
+  for (const auto& c : cases) {
+    auto r = send(c.target.ends_with("/assignments") ? http::method::put : http::method::post, c.target, manager, c.body);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    if (c.status == 403 && r.status == 403) {
+      EXPECT_EQ(body_of(r)["code"], "ACCESS_BEYOND_OWN") << c.name;
+      EXPECT_EQ(body_of(r)["vars"]["capability"], "loyalty.points.adjust") << c.name;
+    }
+  }
+}
+
 TEST_F(authz_api, accounts_get_their_base_role_and_follow_its_changes) {
   users::user u;
   u.id = util::new_id();

@@ -269,7 +269,10 @@ http::response create_role(request_context& ctx) {
   }
   if (!caller_is_all_holder(ctx)) {
     auto caller = caller_inputs(ctx);
-    for (const auto& [key, l] : grant_set(r)) check_caller_holds(ctx, caller, key, std::nullopt);
+    for (const auto& [key, l] : grant_set(r)) {
+      check_caller_holds(ctx, caller, key, std::nullopt);
+      check_caller_limits(ctx, caller, key, std::nullopt, l);
+    }
   }
   if (ctx.svc.data.authz->role_name_taken(org, r.name_en, r.name_ar, std::nullopt))
     throw http::conflict("ROLE_NAME_TAKEN", "another role already has that name");
@@ -440,8 +443,8 @@ std::vector<std::optional<std::string>> weigh_points(request_context& ctx, const
   return out;
 }
 
-// Refuses a change that gives `target` anything, at any branch, that the caller does not hold there; a change of
-// one's own access may only take away.
+// Refuses a change that gives `target` anything, at any branch, that the caller does not hold there or holds only
+// within lower limits; a change of one's own access may only take away.
 void check_gains(request_context& ctx, const users::user& target, const auth::person_inputs& before,
                  const auth::person_inputs& after, const std::optional<std::string>& only_key = std::nullopt) {
   if (caller_is_all_holder(ctx)) return;
@@ -453,6 +456,7 @@ void check_gains(request_context& ctx, const users::user& target, const auth::pe
       if (only_key && c.key != *only_key) continue;
       if (!auth::effective_holds(cat, after, c.key, at) || auth::effective_holds(cat, before, c.key, at)) continue;
       if (self || !auth::effective_holds(cat, caller, c.key, at)) throw beyond_own(c.key);
+      check_caller_limits(ctx, caller, c.key, at, auth::effective_limits(cat, after, c.key, at));
     }
 }
 
