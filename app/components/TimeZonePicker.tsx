@@ -1,5 +1,5 @@
 import { CheckIcon, ChevronsUpDownIcon } from 'lucide-react'
-import { useMemo, useState } from 'react'
+import { useEffect, useMemo, useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import { useListTimezones } from '@/app/api/generated/reference/reference'
 import { Button } from '@/app/ui/button'
@@ -22,7 +22,15 @@ export function TimeZonePicker({ value, onChange, id, disabled, ...rest }: TimeZ
   const [query, setQuery] = useState('')
   const { data, isLoading } = useListTimezones()
   const choices = useMemo(() => zoneChoices(data, value), [data, value])
-  const shown = useMemo(() => choices.filter((z) => zoneMatches(z, query)).slice(0, 200), [choices, query])
+  const shown = useMemo(() => choices.filter((z) => zoneMatches(z, query)), [choices, query])
+  // The list element of the open popover: a new one each time it opens.
+  const [list, setList] = useState<HTMLUListElement | null>(null)
+
+  // Opening the list shows the current zone where it sits, not the top of the alphabet.
+  useEffect(() => {
+    if (!list || isLoading) return
+    list.querySelector('[aria-selected="true"]')?.scrollIntoView({ block: 'nearest' })
+  }, [list, isLoading])
 
   function handleSelect(zone: string) {
     onChange(zone)
@@ -59,7 +67,12 @@ export function TimeZonePicker({ value, onChange, id, disabled, ...rest }: TimeZ
           value={query}
           onChange={(e) => setQuery(e.target.value)}
         />
-        <ul role="listbox" aria-label={t('timezones.label')} className="max-h-64 overflow-y-auto">
+        <ul
+          ref={setList}
+          role="listbox"
+          aria-label={t('timezones.label')}
+          className="max-h-64 overflow-y-auto"
+        >
           {isLoading && <li className="px-2 py-1.5 text-sm text-muted-foreground">{t('common.loading')}</li>}
           {!isLoading && shown.length === 0 && (
             <li className="px-2 py-1.5 text-sm text-muted-foreground">{t('common.noResults')}</li>
