@@ -29,7 +29,7 @@ export function TimeZonePicker({ value, onChange, id, disabled, ...rest }: TimeZ
   // Opening the list shows the current zone where it sits, not the top of the alphabet.
   useEffect(() => {
     if (!list || isLoading) return
-    list.querySelector('[aria-selected="true"]')?.scrollIntoView({ block: 'nearest' })
+    list.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' })
   }, [list, isLoading])
 
   function handleSelect(zone: string) {
