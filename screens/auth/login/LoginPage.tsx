@@ -27,7 +27,8 @@ export function LoginPage() {
   const [values, setValues] = useState<LoginValues>({ email: '', password: '' })
   const [errors, setErrors] = useState<LoginErrors>({})
   const [showPassword, setShowPassword] = useState(false)
-  const login = useLogin()
+  // Its failure has a message of its own ("Invalid credentials"), so the cache's one error toast stays quiet.
+  const login = useLogin({ mutation: { meta: { quietError: true } } })
 
   function handleChange(name: keyof LoginValues, value: string) {
     setValues((v) => ({ ...v, [name]: value }))

@@ -13,6 +13,7 @@ import {
 } from '../user-form'
 import { useUserMutations } from '../queries'
 import { ActiveField } from './ActiveField'
+import { createUserBodyNameMax } from '@/app/api/generated/zod'
 import { FormActions, FormField } from '@/app/ui/form-field'
 import { OrgField } from './OrgField'
 import { PinField } from './PinField'
@@ -65,6 +66,7 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         dir="auto"
         autoFocus
         autoComplete="off"
+        maxLength={createUserBodyNameMax}
         onValueChange={(name) => handleChange({ name })}
       />
       <RoleField

@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from 'react'
 import { useTranslation } from 'react-i18next'
+import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
 import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
 import { notify } from '@/app/components/notify'
@@ -73,7 +74,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
           value={values.name}
           error={errors.name}
           dir="auto"
-          maxLength={120}
+          maxLength={createBranchBodyOneNameMax}
           autoFocus
           onValueChange={(name) => handleChange({ name })}
         />
@@ -82,7 +83,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
           value={values.name_ar}
           dir="rtl"
           lang="ar"
-          maxLength={120}
+          maxLength={createBranchBodyOneNameMax}
           onValueChange={(name_ar) => handleChange({ name_ar })}
         />
       </div>
