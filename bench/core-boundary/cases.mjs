@@ -123,10 +123,12 @@ export function measure(fn, clock, budget = 500_000) {
 }
 
 export function runAll(core, f, clock) {
+  const calls = Object.fromEntries(Object.entries(cases).map(([name, [, make]]) => [name, make(core, f)]))
+  // A first pass over every case lets the engine finish optimising the module (Chromium starts WebAssembly in
+  // a baseline compiler and tiers up in the background); the second pass is the one reported.
+  for (const c of Object.values(calls)) for (const fn of [c.held, c.sent]) measure(fn, clock, 200_000)
   const out = {}
-  for (const [name, [, make]] of Object.entries(cases)) {
-    const calls = make(core, f)
-    out[name] = { held: measure(calls.held, clock), sent: measure(calls.sent, clock) }
-  }
+  for (const [name, c] of Object.entries(calls))
+    out[name] = { held: measure(c.held, clock), sent: measure(c.sent, clock) }
   return out
 }

@@ -187,6 +187,10 @@
   // and checked byte for byte, so a repeated text costs no new string.
   var textCache = new Map();
 
+  // The field names met after each sequence of field names (see the record case of get()).
+  var shapes = { key: '', ascii: true, next: new Map(), last: null };
+  var shapeCount = 0;
+
   function getUtf8(n) {
     var start = decPos;
     var end = start + n;
@@ -243,10 +247,43 @@
         n = decDV.getUint32(decPos, true);
         decPos += 4;
         var record = {};
+        var node = shapes;
         for (i = 0; i < n; i++) {
           var len = decDV.getUint32(decPos, true);
           decPos += 4;
-          var key = getUtf8(len);
+          var key = null;
+          // Records of one kind repeat their field names in order: the name that followed the same names last
+          // time is compared byte for byte (ASCII names only) before any lookup.
+          var expected = node.last;
+          if (expected !== null && expected.ascii && expected.key.length === len) {
+            var name = expected.key;
+            var same = true;
+            for (var k = 0; k < len; k++) {
+              if (name.charCodeAt(k) !== decU8[decPos + k]) {
+                same = false;
+                break;
+              }
+            }
+            if (same) {
+              key = name;
+              decPos += len;
+              node = expected;
+            }
+          }
+          if (key === null) {
+            key = getUtf8(len);
+            var child = node.next.get(key);
+            if (child === undefined) {
+              child = { key: key, ascii: !/[^\x00-\x7f]/.test(key), next: new Map(), last: null };
+              // Field names are the core's, but a text map's keys are data: keep the tree bounded.
+              if (shapeCount++ >= 4096) {
+                shapes = { key: '', ascii: true, next: new Map(), last: null };
+                shapeCount = 0;
+              } else node.next.set(key, child);
+            }
+            node.last = child;
+            node = child;
+          }
           record[key] = get();
         }
         return record;
