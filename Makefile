@@ -62,6 +62,7 @@ test-native: native
 
 test-vectors: wasm
 	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js core/tests/vectors
+	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js --held core/tests/vectors
 	node --test core/tests/wasm_boundary.test.mjs
 
 test-web: npm wasm

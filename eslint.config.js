@@ -13,6 +13,7 @@ export default tseslint.config(
       'service/**',
       'host/**',
       'app/api/generated/**',
+      'app/core/generated/**',
     ],
   },
   js.configs.recommended,

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeAll, describe, expect, it } from 'vitest'
 
-import { calendarOps, loadCore, type TavroCore } from './index'
+import { loadCore, type TavroCore } from './index'
 
 const wasm = path.join(__dirname, '../../build/wasm/core/tavro-core-web.wasm')
 
@@ -38,12 +38,5 @@ describe('the business calendar through the WebAssembly core', () => {
     )
     expect(() => core.day_bounds('Africa/Cairo', '2025-02-29')).toThrow(new Error('expected a YYYY-MM-DD date'))
     expect(() => core.local_parts('Africa/Cairo', 1.5)).toThrow(new Error('expected a whole number in range'))
-  })
-
-  it('hands the frame all five operations', () => {
-    expect(Object.keys(calendarOps).sort()).toEqual(
-      ['business_date', 'day_bounds', 'local_instant', 'local_parts', 'week_start'].sort(),
-    )
-    for (const name of Object.keys(calendarOps)) expect(typeof core[name as keyof TavroCore]).toBe('function')
   })
 })

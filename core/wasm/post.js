@@ -125,6 +125,13 @@
           encU8[encPos++] = 1;
           return;
         }
+        if (v instanceof Held) {
+          reserve(5);
+          encU8[encPos] = 12;
+          encDV.setUint32(encPos + 1, v.id, true);
+          encPos += 5;
+          return;
+        }
         // Also stops a value that contains itself.
         if (depth >= MAX_DEPTH) throw new Error('arguments nested too deeply');
         var at, count, i;
@@ -248,6 +255,47 @@
     }
   }
 
+  // ---- held values -------------------------------------------------------------------------------
+  // A value a caller passes again and again (one item's catalogue, a branch's rules) is handed over once with
+  // Module.hold(value) and the returned token passed in its place: the core keeps the decoded value (and the
+  // records read from it), so the call carries only what changes. The token stands for the value as it was
+  // when held; the core's copy is freed by Module.release(token) or once the token is garbage.
+  function Held(id) {
+    this.id = id;
+    Object.freeze(this);
+  }
+  var heldRegistry =
+    typeof FinalizationRegistry !== 'undefined'
+      ? new FinalizationRegistry(function (id) {
+          _tavro_release(id);
+        })
+      : null;
+
+  function hold(value) {
+    encPos = 0;
+    put(value, 1);
+    var ptr = _tavro_input(encPos);
+    HEAPU8.set(encU8.subarray(0, encPos), ptr);
+    var id = _tavro_hold(encPos);
+    if (id < 0) {
+      if (decU8 !== HEAPU8) {
+        decU8 = HEAPU8;
+        decDV = new DataView(HEAPU8.buffer);
+      }
+      decPos = _tavro_result();
+      throw new Error(getUtf8(-1 - id));
+    }
+    var token = new Held(id);
+    if (heldRegistry) heldRegistry.register(token, id, token);
+    return token;
+  }
+
+  function release(token) {
+    if (!(token instanceof Held)) return;
+    if (heldRegistry) heldRegistry.unregister(token);
+    _tavro_release(token.id);
+  }
+
   function invoke(index, argv) {
     encPos = 0;
     var argc = argv.length;
@@ -269,6 +317,12 @@
     if (r < 0) throw new Error(getUtf8(-1 - r));
     return get();
   }
+
+  Module.hold = hold;
+  Module.release = release;
+  Module.describe = function () {
+    return JSON.parse(UTF8ToString(_tavro_describe()));
+  };
 
   addOnInit(function () {
     var names = UTF8ToString(_tavro_op_names()).split('\n');
