@@ -24,9 +24,7 @@ async function description() {
     return core.describe()
   }
   if (existsSync(cli)) return JSON.parse(execFileSync(cli, ['--describe'], { encoding: 'utf8' }))
-  throw new Error(
-    'Build the core first (make wasm): neither build/wasm/core/tavro-core.js nor tavro-core-cli exists',
-  )
+  return null
 }
 
 // ---- type expressions ---------------------------------------------------------------------------
@@ -167,9 +165,18 @@ function generate(d) {
 
 const prettier = await import('prettier')
 const options = { ...(await prettier.resolveConfig(path.join(outDir, 'types.ts'))), parser: 'typescript' }
+const described = await description()
+if (described === null) {
+  // Nothing to describe the core from yet (a fresh clone before `make wasm`): the committed files stand, and
+  // app/core's tests compare them with the core once it is built.
+  console.warn(
+    'generate:core: the core is not built yet (make wasm); app/core/generated is left as committed',
+  )
+  process.exit(process.argv.includes('--check') ? 1 : 0)
+}
 const files = Object.fromEntries(
   await Promise.all(
-    Object.entries(generate(await description())).map(async ([name, text]) => [
+    Object.entries(generate(described)).map(async ([name, text]) => [
       name,
       await prettier.format(text, options),
     ]),

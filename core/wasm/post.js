@@ -188,7 +188,7 @@
   var textCache = new Map();
 
   // The field names met after each sequence of field names (see the record case of get()).
-  var shapes = { key: '', ascii: true, next: new Map(), last: null };
+  var shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
   var shapeCount = 0;
 
   function getUtf8(n) {
@@ -274,15 +274,42 @@
             key = getUtf8(len);
             var child = node.next.get(key);
             if (child === undefined) {
-              child = { key: key, ascii: !/[^\x00-\x7f]/.test(key), next: new Map(), last: null };
+              child = { key: key, ascii: !/[^\x00-\x7f]/.test(key), next: new Map(), last: null, text: null };
               // Field names are the core's, but a text map's keys are data: keep the tree bounded.
               if (shapeCount++ >= 4096) {
-                shapes = { key: '', ascii: true, next: new Map(), last: null };
+                shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
                 shapeCount = 0;
               } else node.next.set(key, child);
             }
             node.last = child;
             node = child;
+          }
+          // A field's text often repeats from call to call (ids, names): compared with the last one first.
+          if (decU8[decPos] === 7) {
+            var tlen = decDV.getUint32(decPos + 1, true);
+            var last = node.text;
+            var value = null;
+            if (last !== null && last.length === tlen) {
+              var at0 = decPos + 5;
+              var equal = true;
+              for (var t = 0; t < tlen; t++) {
+                if (last.charCodeAt(t) !== decU8[at0 + t]) {
+                  equal = false;
+                  break;
+                }
+              }
+              if (equal) {
+                value = last;
+                decPos = at0 + tlen;
+              }
+            }
+            if (value === null) {
+              decPos += 5;
+              value = getUtf8(tlen);
+              node.text = tlen <= 32 && !/[^\x00-\x7f]/.test(value) ? value : null;
+            }
+            record[key] = value;
+            continue;
           }
           record[key] = get();
         }
