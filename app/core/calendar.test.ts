@@ -39,4 +39,18 @@ describe('the business calendar through the WebAssembly core', () => {
     expect(() => core.day_bounds('Africa/Cairo', '2025-02-29')).toThrow(new Error('expected a YYYY-MM-DD date'))
     expect(() => core.local_parts('Africa/Cairo', 1.5)).toThrow(new Error('expected a whole number in range'))
   })
+
+  it('counts a night on the day it started when the day starts at a cut-over', () => {
+    // Cairo on UTC+2, the day starting at 03:00: 01:30 on the 7th is still the 6th.
+    const night = Date.UTC(2025, 2, 6, 23, 30)
+    expect(core.business_date_cut('Africa/Cairo', night, 180)).toBe('2025-03-06')
+    expect(core.business_date_cut('Africa/Cairo', night, 0)).toBe(core.business_date('Africa/Cairo', night))
+    expect(core.day_bounds_cut('Africa/Cairo', '2025-03-07', 180)).toEqual([
+      Date.UTC(2025, 2, 7, 1),
+      Date.UTC(2025, 2, 8, 1),
+    ])
+    expect(() => core.day_bounds_cut('Africa/Cairo', '2025-03-07', 360)).toThrow(
+      new Error('expected a whole number in range'),
+    )
+  })
 })

@@ -183,6 +183,11 @@
   var decPos = 0;
   var utf8 = typeof TextDecoder !== 'undefined' ? new TextDecoder('utf-8') : null;
 
+  // A little-endian u32 of the result tape (cheaper than a DataView call here).
+  function readU32(p) {
+    return (decU8[p] | (decU8[p + 1] << 8) | (decU8[p + 2] << 16) | (decU8[p + 3] << 24)) >>> 0;
+  }
+
   // Short texts (field names above all) repeat from call to call: they are looked up by a hash of their bytes
   // and checked byte for byte, so a repeated text costs no new string.
   var textCache = new Map();
@@ -234,22 +239,22 @@
         decPos += 8;
         return n;
       case 7:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         return getUtf8(n);
       case 8:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var list = new Array(n);
         for (i = 0; i < n; i++) list[i] = get();
         return list;
       case 9:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var record = {};
         var node = shapes;
         for (i = 0; i < n; i++) {
-          var len = decDV.getUint32(decPos, true);
+          var len = readU32(decPos);
           decPos += 4;
           var key = null;
           // Records of one kind repeat their field names in order: the name that followed the same names last
@@ -286,7 +291,7 @@
           }
           // A field's text often repeats from call to call (ids, names): compared with the last one first.
           if (decU8[decPos] === 7) {
-            var tlen = decDV.getUint32(decPos + 1, true);
+            var tlen = readU32(decPos + 1);
             var last = node.text;
             var value = null;
             if (last !== null && last.length === tlen) {
