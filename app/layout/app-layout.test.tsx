@@ -56,3 +56,33 @@ describe('application layout', () => {
     expect(screen.getByRole('link', { name: 'Back to the dashboard' })).toHaveAttribute('href', '/')
   })
 })
+
+describe('business time zone', () => {
+  it("an owner on all branches gets the organisation's zone, never Cairo while it loads", async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(['org.settings.read', ...sell]) })
+    preferencesStore.set({ activeTimezone: 'Asia/Riyadh', selectedBranchId: null })
+    const written: string[] = []
+    const stop = preferencesStore.subscribe((p) => void written.push(p.activeTimezone))
+    let answerOrg: (value: { status: number; data: unknown }) => void = () => {}
+    await renderApp('/orders', {
+      routes: {
+        'GET /branches': {
+          status: 200,
+          data: [{ id: 'b1', name: 'Olaya', kind: 'branch', is_active: true, timezone: null }],
+        },
+        'GET /orgs/org-1': () =>
+          new Promise((resolve) => {
+            answerOrg = resolve
+          }),
+      },
+    })
+    await screen.findByRole('heading', { name: 'Orders' })
+    await act(async () => {})
+    expect(preferencesStore.get().activeTimezone).toBe('Asia/Riyadh')
+    await act(async () => answerOrg({ status: 200, data: { id: 'org-1', timezone: 'Asia/Riyadh' } }))
+    await act(async () => {})
+    expect(preferencesStore.get().activeTimezone).toBe('Asia/Riyadh')
+    expect(written).not.toContain('Africa/Cairo')
+    stop()
+  })
+})
