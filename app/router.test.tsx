@@ -84,3 +84,18 @@ describe('scope period beside list filters of the same name', () => {
     expect(router.state.location.search).toMatchObject({ from: '2026-03-01', to: '2026-03-31' })
   })
 })
+
+describe('unfinished set-up', () => {
+  it('sends the owner to the set-up page, which offers the skip back to the dashboard', async () => {
+    const { default: userEvent } = await import('@testing-library/user-event')
+    const { router } = await renderApp('/orders', {
+      routes: { 'GET /orgs/org-1/onboarding': { status: 200, data: { completed: false, steps: [] } } },
+    })
+    const skip = await screen.findByRole('button', { name: 'Skip set-up for now' }, { timeout: 5000 })
+    expect(router.state.location.pathname).toBe('/onboarding')
+    await userEvent.click(skip)
+    await screen.findByRole('heading', { name: 'Dashboard' })
+    expect(router.state.location.pathname).toBe('/')
+    sessionStore.removeItem('tavro.onboarding.skip')
+  })
+})
