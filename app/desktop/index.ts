@@ -3,8 +3,11 @@
 // stopped. Nothing happens in a browser.
 import i18next from 'i18next'
 import { toast } from 'sonner'
+import { API_BASE } from '@/app/api/client'
 import { preferencesStore } from '@/app/preferences/app-preferences'
+import { queryClient } from '@/app/query-client'
 import { hostRequest, isDesktop } from './host'
+import { probeService, watchService } from './service-watch'
 
 export { isDesktop, hostRequest, onHostEvent } from './host'
 export { saveThroughHost, showInFolder, SaveFailedError, type SavedFile } from './downloads'
@@ -29,6 +32,8 @@ export function startDesktop() {
     language = state.language
     void hostRequest({ cmd: 'page.language', language })
   })
+  // The service runs on this computer: when it stops answering, the page says so and recovers on its own.
+  watchService(queryClient, { probe: probeService(API_BASE) })
   void hostRequest({ cmd: 'page.notices' }).then((answer) => {
     const notices = Array.isArray(answer.notices) ? (answer.notices as unknown[]) : []
     if (notices.length === 0) return

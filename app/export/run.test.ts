@@ -81,7 +81,7 @@ describe('running an export', () => {
     expect(await exportWorkbook(branches, env)).toBe(true)
     expect(events).toEqual([
       'loading: Gathering data…',
-      'success(toast-1): Exported 1 row | Tavro-Branches-2026-02-01 (2).xlsx is saved in /home/owner/Downloads [Show in folder]',
+      'success(toast-1): Exported 1 row | \u2068Tavro-Branches-2026-02-01 (2).xlsx\u2069 is saved in \u2068/home/owner/Downloads\u2069 [Show in folder]',
     ])
   })
 
@@ -96,7 +96,7 @@ describe('running an export', () => {
     quiet.mockRestore()
     expect(events).toEqual([
       'loading: Gathering data…',
-      'error(toast-1): Export failed: the file could not be saved in /home/owner/Downloads.',
+      'error(toast-1): Export failed: the file could not be saved in \u2068/home/owner/Downloads\u2069.',
     ])
   })
 

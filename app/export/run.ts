@@ -70,6 +70,9 @@ export function downloadBlob(blob: Blob, fileName: string): void {
   setTimeout(() => URL.revokeObjectURL(url), 60_000)
 }
 
+/** Text in its own direction (first strong character) inside a sentence of either direction. */
+const isolate = (text: string) => `\u2068${text}\u2069`
+
 export function totalRows(request: ExportRequest): number {
   return request.sheets.reduce((n, s) => n + s.rows.length, 0)
 }
@@ -93,7 +96,7 @@ export function exportErrorMessage(
   }
   if (error instanceof SaveFailedError && error.folder) {
     return env.t('desktop.saveFailed', {
-      folder: error.folder,
+      folder: isolate(error.folder),
       defaultValue: 'Export failed: the file could not be saved in {{folder}}.',
     })
   }
@@ -123,9 +126,10 @@ async function runExport(
     const text = env.t('export.exported', { count: rows, defaultValue: 'Exported {{count}} rows' })
     if (saved) {
       env.notify.success(text, id, {
+        // The name and the folder keep their own left-to-right order inside an Arabic sentence.
         description: env.t('desktop.savedIn', {
-          name: saved.name,
-          folder: saved.folder,
+          name: isolate(saved.name),
+          folder: isolate(saved.folder),
           defaultValue: '{{name}} is saved in {{folder}}',
         }),
         ...(saved.reveal

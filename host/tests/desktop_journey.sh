@@ -9,8 +9,9 @@
 # 2. The engine's page menu is replaced: a right click offers no Back/Reload.
 # 3. A second start brings the running window forward and opens no other.
 # 4. The page's process is killed: the window reloads the page, which says so.
-# 5. A Downloads folder that cannot be made: the export says it failed.
-# 6. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
+# 5. The service stops: the page says so plainly; started again, the page carries on without a reload.
+# 6. A Downloads folder that cannot be made: the export says it failed.
+# 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
 set -euo pipefail
@@ -118,14 +119,17 @@ shot() {  # a moment for the last frame to reach the screen
 
 # ---- the service -----------------------------------------------------------------------------------
 TAVRO_DEMO_PASSWORD=$password "$service" seed --db "$work/demo.db" > /dev/null
-"$service" serve --db "$work/demo.db" --listen 127.0.0.1:8787 --quiet > "$work/log.service" 2>&1 &
-service_pid=$!
-deadline=$((SECONDS + 30))
-until grep -q 'listening on' "$work/log.service"; do
-  kill -0 "$service_pid" 2>/dev/null || fail "the service did not start"
-  [ $SECONDS -lt $deadline ] || fail "the service is not listening after 30 s"
-  sleep 0.2
-done
+start_service() {
+  "$service" serve --db "$work/demo.db" --listen 127.0.0.1:8787 --quiet > "$work/log.service" 2>&1 &
+  service_pid=$!
+  local deadline=$((SECONDS + 30))
+  until grep -q 'listening on' "$work/log.service"; do
+    kill -0 "$service_pid" 2>/dev/null || fail "the service did not start"
+    [ $SECONDS -lt $deadline ] || fail "the service is not listening after 30 s"
+    sleep 0.2
+  done
+}
+start_service
 
 # ---- 1. sign in, create a branch, export twice --------------------------------------------------------
 start_program log journey
@@ -188,9 +192,19 @@ kill -9 "$web"
 wait_for "$work/log" "the page's process crashed; reloading the page" 20
 wait_for "$work/log" "probe: after reload: /branches notice: The page stopped unexpectedly" 90
 shot crash-reload-en
+
+# ---- 5. the service stops and comes back: a plain message, then recovery without a reload -------------
+loads=$(grep -c 'page loaded' "$work/log")
+kill "$service_pid"
+wait "$service_pid" || true
+wait_for "$work/log" "probe: service down: The Tavro service on this computer is not answering" 60
+shot service-down-en
+start_service
+wait_for "$work/log" "probe: service back" 90
+[ "$(grep -c 'page loaded' "$work/log")" -eq "$loads" ] || fail "the page was reloaded to recover"
 close_program "$wid"
 
-# ---- 5. a save that cannot be made --------------------------------------------------------------------
+# ---- 6. a save that cannot be made --------------------------------------------------------------------
 echo "not a folder" > "$HOME/Blocked"
 echo "XDG_DOWNLOAD_DIR=\"\$HOME/Blocked\"" > "$XDG_CONFIG_HOME/user-dirs.dirs"
 start_program log.fail save_fails
@@ -201,7 +215,7 @@ grep -F "probe: export: " "$work/log.fail" | grep -qF "Export failed: the file c
 [ "$(cat "$HOME/Blocked")" = "not a folder" ] || fail "the file in the way was changed"
 close_program "$wid"
 
-# ---- 6. a start-up failure -----------------------------------------------------------------------------
+# ---- 7. a start-up failure -----------------------------------------------------------------------------
 env -u HOME -u XDG_DATA_HOME "$program" 2> "$work/log.startfail" &
 pid=$!
 dialog= deadline=$((SECONDS + 30))

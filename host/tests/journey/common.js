@@ -11,7 +11,8 @@ async function until(what, fn, ms = 30000) {
     await sleep(100);
   }
 }
-const text = (el) => (el?.textContent ?? '').replace(/\s+/g, ' ').trim();
+// Direction isolates (around file names in notices) are invisible: compare without them.
+const text = (el) => (el?.textContent ?? '').replace(/[\u2066-\u2069]/g, '').replace(/\s+/g, ' ').trim();
 function field(root, label) {
   const l = [...root.querySelectorAll('label')].find((x) => text(x) === label || text(x) === `${label} *`);
   return l?.control ?? (l?.htmlFor ? document.getElementById(l.htmlFor) : null);

@@ -1,6 +1,7 @@
 // The desktop journey: sign in against the local service, create a branch and see it listed, export
 // the list twice, and ask for the folder of the second file. After a reload that followed a crash of the
-// page's process, it reports the notice the page shows instead.
+// page's process, it reports the notice the page shows instead, then what the page says while the
+// service is stopped and started again.
 const notice = await (async () => {
   const end = Date.now() + 8000;
   while (Date.now() < end) {
@@ -11,7 +12,21 @@ const notice = await (async () => {
   return null;
 })();
 if (localStorage.getItem('tavro-probe.journey') === 'done') {
-  return `after reload: ${location.pathname} notice: ${notice ?? 'none'}`;
+  report(`after reload: ${location.pathname} notice: ${notice ?? 'none'}`);
+  // The test stops the service, then starts it again: the page says so, then carries on by itself.
+  const down = await until(
+    'the service notice',
+    () => toasts().find((t) => text(t).includes('not answering')),
+    60000,
+  );
+  report(`service down: ${text(down)}`);
+  const table = () => document.querySelector('table[aria-label="Branches and warehouses"]');
+  await until(
+    'the page to carry on',
+    () => !toasts().some((t) => text(t).includes('not answering')) && table() && text(table()).includes('Zamalek'),
+    90000,
+  );
+  return 'service back';
 }
 if (location.pathname === '/login') await signIn('owner@demo.test', __PASSWORD__);
 report(`signed in on ${location.pathname}`);
