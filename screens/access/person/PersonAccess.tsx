@@ -10,14 +10,14 @@ import { useActiveOrgId, usePlaces } from '@/app/scope/scope-data'
 import { PersonGrid } from './components/PersonGrid'
 import { PersonRoles } from './components/PersonRoles'
 import { WhereFields } from './components/WhereFields'
-import { usePersonAccess } from './queries'
+import { lockedNote, usePersonAccess } from './queries'
 import { usePersonName } from './use-person-name'
 
 export type PersonAccessProps = { userId: string; onClose: () => void }
 
 /** One person's access: their roles, and single rights allowed or denied on top, everywhere or at one branch. */
 export function PersonAccess({ userId, onClose }: PersonAccessProps) {
-  const { t } = useTranslation()
+  const { t, i18n } = useTranslation()
   const access = useAccess()
   const orgId = useActiveOrgId()
   const name = usePersonName(userId)
@@ -47,7 +47,7 @@ export function PersonAccess({ userId, onClose }: PersonAccessProps) {
             className="flex items-center gap-2 rounded-md border border-border bg-muted px-3 py-2 text-sm"
           >
             <LockIcon className="size-4 shrink-0" aria-hidden />
-            {person.locked_reason ?? t('access.person.locked')}
+            {lockedNote(person, t, i18n.exists.bind(i18n))}
           </p>
         )}
         <PersonRoles

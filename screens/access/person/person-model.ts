@@ -1,5 +1,6 @@
 import type { Capability } from '@/app/access/catalogue'
 import type { Limits } from '@/app/access/limits'
+import type { PersonAssignment, PersonCapability } from '@/app/api/generated/model'
 
 // The rules of the person screen that need no React: what each capability row offers, the places a role is held
 // at, the bodies of the writes, and the lines of an explanation.
@@ -7,24 +8,9 @@ import type { Limits } from '@/app/access/limits'
 export type OverrideEffect = 'allow' | 'deny'
 export type Choice = 'inherit' | OverrideEffect
 
-export type PersonCapabilityRecord = {
-  capability: string
-  source: string
-  editable: boolean
-  from_roles: readonly string[]
-  overrides: readonly { branch_id: string | null; effect: OverrideEffect }[]
-  effective: boolean
-  limits: Limits | null
-}
+export type PersonCapabilityRecord = PersonCapability
 
-export type AssignmentRecord = {
-  id: string
-  role_id: string
-  role_name_en: string
-  role_name_ar: string
-  all_branches: boolean
-  branch_ids: readonly string[]
-}
+export type AssignmentRecord = PersonAssignment
 
 export type PersonRow =
   | { kind: 'core' }

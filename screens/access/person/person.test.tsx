@@ -1,6 +1,7 @@
 import { QueryClientProvider } from '@tanstack/react-query'
 import { configure, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
+import i18next from 'i18next'
 import { afterEach, describe, expect, it } from 'vitest'
 import { viewFromCatalogue } from '@/app/access/access-loader'
 import { SIGNED_OUT_VIEW, publishPermissionView } from '@/app/access/use-permissions'
@@ -92,8 +93,8 @@ const roles = [
   },
 ]
 
-function open(person: PersonAccessRecord, routes: FakeRoutes = {}) {
-  initI18n('en')
+function open(person: PersonAccessRecord, routes: FakeRoutes = {}, language: 'en' | 'ar' = 'en') {
+  initI18n(language)
   startSession()
   signIn(testToken(), TEST_OWNER)
   publishPermissionView(viewFromCatalogue('org_admin'))
@@ -205,6 +206,23 @@ describe('person access', { timeout: 60_000 }, () => {
     expect(screen.queryByRole('button', { name: 'Edit' })).toBeNull()
     expect(within(rowOf('Refund money')).getByRole('radio', { name: 'Deny' })).toBeDisabled()
     expect(screen.getByLabelText('Reason (optional)')).toBeDisabled()
+  })
+
+  it("shows an owner's lock note in the reader's language, from the service's code", async () => {
+    open(
+      {
+        ...sara,
+        can_edit: false,
+        locked_reason: "Owners hold everything. Their access can't be changed.",
+        locked_code: 'OWNER_ACCESS_LOCKED',
+      } as PersonAccessRecord,
+      {},
+      'ar',
+    )
+    const arabic = i18next.t('errors.codes.OWNER_ACCESS_LOCKED', { lng: 'ar' })
+    expect(await screen.findByText(arabic)).toBeInTheDocument()
+    expect(screen.queryByText("Owners hold everything. Their access can't be changed.")).toBeNull()
+    initI18n('en')
   })
 
   it('replaces the roles from the checklist, the owner role never offered', async () => {

@@ -6,23 +6,31 @@ import {
   useSetPersonAssignments,
   useSetPersonOverride,
 } from '@/app/api/generated/authz/authz'
-import type { AssignmentRecord, PersonCapabilityRecord } from './person-model'
+import type { PersonAccess } from '@/app/api/generated/model'
 
 export const PERSON_WRITE_PREFIXES = ['/authz/users', '/authz/explain', '/authz/roles', '/authz/me'] as const
 
-export type PersonAccessRecord = {
-  user_id: string
-  can_edit: boolean
-  locked_reason: string | null
-  assignments: AssignmentRecord[]
-  capabilities: PersonCapabilityRecord[]
+export type PersonAccessRecord = PersonAccess
+
+/**
+ * Why a person's access cannot be changed, in the reader's language: the translation of the service's
+ * `locked_code` when the table has it, else the service's own sentence, else the general note.
+ */
+export function lockedNote(
+  person: PersonAccess,
+  t: (key: string) => string,
+  exists: (key: string) => boolean,
+): string {
+  const code = (person as PersonAccess & { locked_code?: string | null }).locked_code
+  if (code && exists(`errors.codes.${code}`)) return t(`errors.codes.${code}`)
+  return person.locked_reason ?? t('access.person.locked')
 }
 
 export function usePersonAccess(userId: string, branchId: string | null) {
   const query = useGetPersonAccess(userId, branchId ? { branch_id: branchId } : undefined, {
     query: { placeholderData: (previous) => previous },
   })
-  return { ...query, person: query.data as PersonAccessRecord | undefined }
+  return { ...query, person: query.data }
 }
 
 export function useExplanation(

@@ -1,0 +1,115 @@
+import type { Page } from 'playwright-core'
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { useBrowser } from './browser'
+import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+
+// What a list-and-dialog screen offers follows what the person may do: a manager looks at the branches without
+// being offered changes, a kitchen account gets the restricted panel, and a dialog opened from the address finds
+// a record that is not on the page shown.
+
+if (process.env.CI && !serviceAvailable())
+  throw new Error('tavro-service and dist/web are needed for these journeys')
+
+type Signed = { token: string; user: { id: string; org_id: string | null } }
+type UserPage = { data: { id: string; name: string }[]; total: number; total_pages: number }
+
+describe.skipIf(!serviceAvailable())('screen access against tavro-service', () => {
+  const browser = useBrowser()
+  let service: RunningService
+
+  beforeAll(async () => {
+    service = await startService()
+  })
+  afterAll(async () => {
+    await service?.stop()
+  })
+
+  async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
+    const response = await fetch(`${service.url}/api${route}`, {
+      method,
+      headers: {
+        'Content-Type': 'application/json',
+        ...(who ? { Authorization: `Bearer ${who.token}` } : {}),
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    })
+    const text = await response.text()
+    if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${text}`)
+    return (text ? JSON.parse(text) : null) as T
+  }
+
+  const login = (email: string, password = DEMO_PASSWORD) =>
+    api<Signed>(null, 'POST', '/auth/login', { email, password })
+
+  async function signedIn(email: string, password = DEMO_PASSWORD): Promise<Page> {
+    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale: 'en-GB' })
+    await page.getByLabel('Email address').fill(email)
+    await page.getByLabel('Password', { exact: true }).fill(password)
+    await page.locator('button[type="submit"]').click()
+    await page.waitForURL((url) => url.pathname === '/')
+    return page
+  }
+
+  it('a manager sees the branches without New, Edit or Delete', async () => {
+    const page = await signedIn('manager@demo.test')
+    await page.goto(`${service.url}/branches`)
+    const table = page.getByRole('table', { name: 'Branches and warehouses' })
+    await table.getByText('Zamalek', { exact: true }).first().waitFor()
+    expect(await page.getByRole('button', { name: 'New', exact: true }).count()).toBe(0)
+    expect(await page.getByRole('button', { name: 'New warehouse' }).count()).toBe(0)
+    expect(await table.getByRole('button', { name: /^(Edit|Delete) / }).count()).toBe(0)
+    // A dialog in the address is not opened for someone who could not save it.
+    await page.goto(`${service.url}/branches?edit=new`)
+    await table.getByText('Zamalek', { exact: true }).first().waitFor()
+    expect(await page.getByRole('dialog').count()).toBe(0)
+    await page.context().close()
+  })
+
+  it('a kitchen account gets the restricted panel on the branches page', async () => {
+    const owner = await login('owner@demo.test')
+    const email = `kitchen-${Date.now()}@demo.test`
+    const pin = String(100000 + (Date.now() % 900000))
+    await api(owner, 'POST', '/users', {
+      name: 'Kitchen Screen',
+      role: 'kitchen',
+      email,
+      password: DEMO_PASSWORD,
+      pin,
+    })
+    const page = await signedIn(email)
+    await page.goto(`${service.url}/branches`)
+    await page.getByText('Not available on this account').waitFor()
+    expect(await page.getByRole('heading', { name: 'Branches' }).count()).toBe(1)
+    expect(await page.getByRole('table', { name: 'Branches and warehouses' }).count()).toBe(0)
+    await page.context().close()
+  })
+
+  // TODO: runs once the service serves GET /users/{id} (marked x-planned in api/openapi.yaml until then); without
+  // it the dialog cannot read an account that is not on the page shown.
+  it.skip('?edit=<id> opens an account that is not on the first page', { timeout: 60_000 }, async () => {
+    const owner = await login('owner@demo.test')
+    const orgId = owner.user.org_id!
+    // Enough accounts for a second page of twenty.
+    let first = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=1&per_page=20`)
+    for (let i = 0; first.total <= 20 && i < 25; i++) {
+      await api(owner, 'POST', '/users', {
+        name: `Teller ${String(i).padStart(2, '0')}`,
+        role: 'teller',
+        pin: String(200000 + i * 7919 + (Date.now() % 1000)),
+      })
+      if (i % 5 === 4) first = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=1&per_page=20`)
+    }
+    const second = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=2&per_page=20`)
+    const target = second.data.find((u) => !first.data.some((f) => f.id === u.id))!
+    expect(target).toBeDefined()
+
+    const page = await signedIn('owner@demo.test')
+    await page.goto(`${service.url}/access/users?edit=${target.id}`)
+    const dialog = page.getByRole('dialog', { name: 'Edit User' })
+    await dialog.waitFor()
+    await expect
+      .poll(() => dialog.getByLabel('Name', { exact: true }).inputValue(), { timeout: 10_000 })
+      .toBe(target.name)
+    await page.context().close()
+  })
+})
