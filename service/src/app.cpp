@@ -41,6 +41,13 @@ app::app(services& svc) : svc_(svc) {
   add_user_routes(router_);
 }
 
+namespace {
+// Every request header the clients send that is not on the browsers' safe list; a preflight that lacks one makes the
+// browser refuse the call before it leaves the window.
+constexpr const char* cors_allowed_headers =
+    "Authorization, Content-Type, Idempotency-Key, X-Org-Id, X-Branch-Id, X-Tavro-Export, Last-Event-ID, Accept";
+}  // namespace
+
 bool app::origin_allowed(const std::string& origin) const {
   if (origin == svc_.config.desktop_origin) return true;
   for (const auto& o : svc_.config.allowed_origins)
@@ -87,8 +94,7 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
     if (!origin || !origin_allowed(*origin)) return http::error_response(403, "FORBIDDEN", "origin not allowed");
     auto r = http::response::no_content();
     r.headers.set("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
-    r.headers.set("Access-Control-Allow-Headers",
-                  "Authorization, Content-Type, X-Org-Id, X-Branch-Id, X-Tavro-Export, Last-Event-ID, Accept");
+    r.headers.set("Access-Control-Allow-Headers", cors_allowed_headers);
     r.headers.set("Access-Control-Max-Age", "600");
     return r;
   }

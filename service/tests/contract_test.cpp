@@ -373,5 +373,40 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
     EXPECT_TRUE(exercised.contains(lower_method(r.verb) + " " + r.pattern)) << "no sample answer checked for " << r.pattern;
 }
 
+// A browser sends a request with a header the preflight did not allow only after refusing it outright, so every
+// header the contract takes, and every one the client adds to each call, must be in the preflight's answer.
+TEST_F(contract_test, the_preflight_allows_every_header_the_clients_send) {
+  auto lower = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::set<std::string> needed{"authorization", "content-type", "x-org-id", "x-branch-id", "x-tavro-export"};
+  for (const auto& [path, item] : contract()["paths"].items())
+    for (const auto& [verb, op] : item.items())
+      for (auto p : op.value("parameters", json::array())) {
+        if (p.contains("$ref")) p = validator(contract()).resolve(p["$ref"]);
+        if (p.value("in", "") == "header") needed.insert(lower(p["name"].get<std::string>()));
+      }
+  EXPECT_TRUE(needed.contains("idempotency-key"));
+
+  auto pre = w->call(http::method::options, "/api/branches", "", "",
+                     {{"Origin", "tavro://localhost"}, {"Access-Control-Request-Method", "POST"},
+                      {"Access-Control-Request-Headers", "authorization,content-type,idempotency-key,x-org-id"}});
+  ASSERT_EQ(pre.status, 204u);
+  std::set<std::string> allowed;
+  auto list = pre.headers.get("Access-Control-Allow-Headers").value_or("");
+  for (std::size_t i = 0; i < list.size();) {
+    auto j = list.find(',', i);
+    if (j == std::string::npos) j = list.size();
+    auto name = list.substr(i, j - i);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    allowed.insert(lower(name));
+    i = j + 1;
+  }
+  for (const auto& h : needed) EXPECT_TRUE(allowed.contains(h)) << h << " is not allowed by the preflight";
+  EXPECT_NE(pre.headers.get("Access-Control-Allow-Methods").value_or("").find("POST"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavro::service
