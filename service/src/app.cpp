@@ -1,6 +1,8 @@
 #include "app.hpp"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 #include "authz/store.hpp"
 #include "branches/store.hpp"
@@ -25,6 +27,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.branches = branches::make_sqlite_store(pool);
   s.users = users::make_sqlite_store(pool);
   s.authz = authz::make_sqlite_store(pool);
+  s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   return s;
 }
 
@@ -111,21 +114,46 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
     throw http::not_found("NOT_FOUND", "no such resource");
   }
 
-  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}};
+  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}, {}, nullptr, {}};
   const auto& needs = m.matched->needs;
+  ctx.route = &needs;
   if (needs.level != http::access::kind::open) {
     ctx.user = authenticate(svc_, req);
     ctx.scope = resolve_scope(svc_, *ctx.user, req);
+    // A route with a loader checks its capability where its record lives, once the record is found; before that,
+    // a caller who holds it nowhere in the organisation is refused without learning whether the record exists.
     if (needs.level == http::access::kind::capability) {
-      bool held = svc_.access.holds(*ctx.user, needs.capability, ctx.scope);
+      auto where = needs.loader ? auth::scope{ctx.scope.org_id, std::nullopt} : ctx.scope;
+      bool held = svc_.access.holds(*ctx.user, needs.capability, where);
       for (const auto& alt : needs.alternatives)
-        if (!held) held = svc_.access.holds(*ctx.user, alt, ctx.scope);
+        if (!held) held = svc_.access.holds(*ctx.user, alt, where);
       if (!held) throw http::forbidden("this needs the " + needs.describe() + " permission");
     }
   }
-  auto res = m.matched->run(ctx);
+  http::response res;
+  auto run = [&] {
+    ctx.events.clear();
+    ctx.record.reset();
+    if (needs.loader) needs.loader(ctx, needs);
+    res = m.matched->run(ctx);
+  };
+  if (needs.unit_of_work && svc_.data.write) {
+    svc_.data.write(run);
+    // Only a committed write is announced.
+    for (auto& e : ctx.events)
+      svc_.events.publish(std::move(e.name), e.data, std::move(e.org_id), std::move(e.branch_id), std::move(e.topic));
+  } else {
+    run();
+  }
   if (req.verb == http::method::get && !res.headers.get("Cache-Control")) res.headers.set("Cache-Control", "no-store");
   return res;
+}
+
+void request_context::publish(std::string name, nlohmann::json data, std::string org_id,
+                              std::optional<std::string> branch_id, std::string topic) {
+  if (!route || std::find(route->events.begin(), route->events.end(), name) == route->events.end())
+    throw std::logic_error("event " + name + " is not declared on the route");
+  events.push_back({std::move(name), std::move(data), std::move(org_id), std::move(branch_id), std::move(topic)});
 }
 
 auth::principal authenticate(services& svc, const http::request& req) {

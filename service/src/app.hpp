@@ -6,8 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <any>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "auth/access.hpp"
 #include "auth/rate_limiter.hpp"
@@ -43,6 +47,9 @@ struct stores {
   std::unique_ptr<branches::store> branches;
   std::unique_ptr<users::store> users;
   std::unique_ptr<authz::store> authz;
+  // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
+  // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
+  std::function<void(const std::function<void()>& work)> write;
   stores();
   stores(stores&&) noexcept;
   stores& operator=(stores&&) noexcept;
@@ -69,8 +76,29 @@ struct request_context {
   std::optional<auth::principal> user;  // set on every route but public ones
   auth::scope scope;                    // the checked X-Org-Id / X-Branch-Id
 
+  std::any record;                      // what the route's loader found
+  const http::access* route = nullptr;  // the matched route's declaration
+
+  // A live-update event queued on the unit of work, handed to the bus after it commits.
+  struct queued_event {
+    std::string name;
+    nlohmann::json data;
+    std::string org_id;
+    std::optional<std::string> branch_id;
+    std::string topic;
+  };
+  std::vector<queued_event> events;
+
   [[nodiscard]] const std::string& param(const std::string& name) const { return params.at(name); }
   [[nodiscard]] const auth::principal& caller() const { return *user; }
+  // The record the route's loader found.
+  template <class T>
+  [[nodiscard]] T& loaded() {
+    return std::any_cast<T&>(record);
+  }
+  // Queues an event the route declares (an undeclared one is a programming fault).
+  void publish(std::string name, nlohmann::json data, std::string org_id, std::optional<std::string> branch_id,
+               std::string topic);
 };
 
 class app {

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <regex>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "authz/store.hpp"
 #include "support.hpp"
@@ -166,6 +168,24 @@ TEST_F(contract_test, every_route_declares_what_it_needs) {
   }
 }
 
+// The contract states what each operation needs (`x-capability`: "public", "signed_in" or the keys joined by " or ")
+// and which live-update events it publishes (`x-publishes`); both must say what the route table declares.
+TEST_F(contract_test, the_contract_states_each_routes_capability_and_events) {
+  std::map<std::string, const json*> ops;
+  for (const auto& [path, item] : contract()["paths"].items())
+    for (const auto& [verb, op] : item.items())
+      if (op.is_object() && op.contains("operationId")) ops[op["operationId"].get<std::string>()] = &op;
+  for (const auto& r : w->application->routes().routes()) {
+    auto it = ops.find(r.operation_id);
+    if (it == ops.end()) continue;  // the route-versus-contract test reports it
+    const auto& op = *it->second;
+    EXPECT_EQ(op.value("x-capability", std::string("(none)")), r.needs.describe())
+        << r.operation_id << ": x-capability: " << r.needs.describe();
+    std::vector<std::string> stated = op.value("x-publishes", std::vector<std::string>{});
+    EXPECT_EQ(stated, r.needs.events) << r.operation_id << ": x-publishes: " << json(r.needs.events).dump();
+  }
+}
+
 TEST_F(contract_test, answers_match_the_declared_schemas) {
   validator v(contract());
   auto owner = w->token_for("owner@demo.test");
@@ -254,6 +274,8 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", owner, "", 200},
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", admin, "", 422},
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", teller, "", 403},
+      {"/users/{id}", http::method::get, users_of, owner, "", 200},
+      {"/users/{id}", http::method::get, "/api/users/" + other.owner.id, owner, "", 404},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"phone":"201223456780","is_active":true})", 200},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"not mail"})", 422},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"manager@demo.test"})", 409},
