@@ -8,7 +8,7 @@ WASM   := build/wasm
 JOBS   ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: help deps npm native wasm web web-desktop build run test test-native test-vectors test-web test-e2e clean
+.PHONY: help deps npm native wasm web web-desktop build run test test-native test-vectors test-web test-e2e lint clean
 
 help:
 	@echo "make run    start the local service with demo data and open the dashboard"
@@ -62,15 +62,20 @@ test-native: native
 
 test-vectors: wasm
 	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js core/tests/vectors
+	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js --held core/tests/vectors
 	node --test core/tests/wasm_boundary.test.mjs
 
 test-web: npm wasm
 	npm test
 
+# ESLint (module boundaries included) and the Prettier check.
+lint: npm
+	npm run lint
+
 test-e2e: npm native web
 	npm run e2e
 
-test: test-native test-vectors test-web test-e2e
+test: lint test-native test-vectors test-web test-e2e
 	@echo "All test suites passed."
 
 clean:

@@ -22,4 +22,14 @@ export default defineConfig({
       },
     },
   },
+  // The contract's checks (lengths, ranges, patterns) as zod schemas beside the client, for the forms.
+  tavroZod: {
+    input: { target: './api/openapi.yaml' },
+    output: {
+      mode: 'single',
+      target: './app/api/generated/zod.ts',
+      client: 'zod',
+      prettier: false,
+    },
+  },
 })

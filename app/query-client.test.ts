@@ -89,3 +89,91 @@ describe('invalidatePath', () => {
     expect(stale.sort()).toEqual(['/inventory', '/inventory/stock', '/purchasing/orders'])
   })
 })
+
+vi.mock('sonner', () => {
+  const toast = Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), info: vi.fn(), warning: vi.fn() })
+  return { toast }
+})
+
+describe('mutation follow-up from meta', () => {
+  async function run(meta: Record<string, unknown>, fn: () => Promise<unknown>) {
+    initI18n('en')
+    const client = createQueryClient()
+    client.setQueryData(['/branches', { org_id: 'o' }], [])
+    client.setQueryData(['/users'], [])
+    await client
+      .getMutationCache()
+      .build(client, { mutationFn: fn, meta })
+      .execute(undefined)
+      .catch(() => {})
+    const stale = client
+      .getQueryCache()
+      .getAll()
+      .filter((q) => q.isStale())
+      .map((q) => q.queryKey[0])
+    return stale
+  }
+
+  afterEach(() => vi.clearAllMocks())
+
+  it('refreshes the declared prefixes and shows the success text', async () => {
+    const { toast } = await import('sonner')
+    const stale = await run({ invalidates: ['/branches'], successKey: 'common.save' }, async () => 1)
+    expect(stale).toEqual(['/branches'])
+    expect(toast.success).toHaveBeenCalledWith('Save')
+  })
+
+  it('shows one error toast in the caller’s context and refreshes nothing', async () => {
+    const { toast } = await import('sonner')
+    const body = { code: 'NAME_TAKEN', vars: { field: 'name' } }
+    const stale = await run({ invalidates: ['/branches'], fieldLabel: 'Branch name' }, async () => {
+      throw httpError(409, body)
+    })
+    expect(stale).toEqual([])
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(toast.error).toHaveBeenCalledWith(
+      getErrorMessage(httpError(409, body), { fieldLabel: 'Branch name' }),
+      undefined,
+    )
+  })
+
+  it('a stale refusal refreshes the screen’s data instead of failing', async () => {
+    const { toast } = await import('sonner')
+    const stale = await run({ invalidates: ['/users'] }, async () => {
+      throw httpError(409, { code: 'RECORD_CHANGED' })
+    })
+    expect(stale).toEqual(['/users'])
+    expect(toast.error).not.toHaveBeenCalled()
+    expect(toast.info).toHaveBeenCalledTimes(1)
+  })
+
+  it('a refusal only the provider can lift stays 12 s', async () => {
+    const { toast } = await import('sonner')
+    await run({}, async () => {
+      throw httpError(409, { code: 'ORG_CURRENCY_LOCKED' })
+    })
+    expect(toast.error).toHaveBeenCalledWith(
+      expect.any(String),
+      expect.objectContaining({ duration: 12_000 }),
+    )
+  })
+})
+
+describe('switching organisation', () => {
+  it('resets the cache: shown reads are fetched again, nothing of the old organisation stays', async () => {
+    const { queryClient } = await import('./query-client')
+    const { preferences } = await import('@/app/preferences/app-preferences')
+    preferences.setSelectedOrg('org-a')
+    const queryFn = vi.fn(async () => 'fresh')
+    const observer = new (await import('@tanstack/react-query')).QueryObserver(queryClient, {
+      queryKey: ['/menu/items'],
+      queryFn,
+    })
+    const unsubscribe = observer.subscribe(() => {})
+    await vi.waitFor(() => expect(queryFn).toHaveBeenCalledTimes(1))
+    preferences.setSelectedOrg('org-b')
+    await vi.waitFor(() => expect(queryFn).toHaveBeenCalledTimes(2))
+    expect(queryClient.getQueryCache().find({ queryKey: ['/menu/items'] })).toBeDefined()
+    unsubscribe()
+  })
+})

@@ -1,7 +1,16 @@
-import { QueryCache, QueryClient, type Query, type QueryKey } from '@tanstack/react-query'
+import {
+  MutationCache,
+  QueryCache,
+  QueryClient,
+  type Mutation,
+  type Query,
+  type QueryKey,
+} from '@tanstack/react-query'
 import axios from 'axios'
+import i18next from 'i18next'
 import { toast } from 'sonner'
-import { getErrorMessage, isRateLimited } from '@/app/api/errors'
+import { getErrorMessage, isRateLimited, isStaleRefusal, type ErrorContext } from '@/app/api/errors'
+import { notify } from '@/app/components/notify'
 import { onOrganisationSwitch } from '@/app/preferences/app-preferences'
 
 // One cache of server answers, keyed by `[path with identifiers filled, params?]`. Answers stay fresh
@@ -52,9 +61,57 @@ export function notifyStaffRefreshFailure(error: unknown, query: Query<unknown, 
   })
 }
 
+/**
+ * What a mutation declares instead of writing its own success and failure handling: the path prefixes
+ * its success can change, the text shown on success, and the context of its failure message.
+ */
+export type MutationMeta = ErrorContext & {
+  /** Path prefixes refreshed after success, and after a stale refusal. */
+  invalidates?: readonly string[]
+  /** Translation key of the success notification. */
+  successKey?: string
+  /** The caller shows its own failure (a row given back in a grid, a field marked in a form). */
+  quietError?: boolean
+}
+
+declare module '@tanstack/react-query' {
+  interface Register {
+    mutationMeta: MutationMeta
+  }
+}
+
+type AnyMutation = Mutation<unknown, unknown, unknown, unknown>
+
+/**
+ * Every write's follow-up in one place: refresh what it changed and say so; on failure, one message in
+ * the user's language. A stale refusal (someone changed the record first) is not an error to fix: the
+ * screen's data is refreshed and the message says what happened.
+ */
+export function createMutationCache(getClient: () => QueryClient) {
+  return new MutationCache({
+    onSuccess: async (_data, _variables, _context, mutation: AnyMutation) => {
+      const meta = mutation.meta ?? {}
+      if (meta.successKey) notify.success(i18next.t(meta.successKey))
+      if (meta.invalidates?.length) await invalidatePath(getClient(), ...meta.invalidates)
+    },
+    onError: (error, _variables, _context, mutation: AnyMutation) => {
+      if (axios.isCancel(error)) return
+      const meta = mutation.meta ?? {}
+      if (isStaleRefusal(error)) {
+        toast.info(getErrorMessage(error, meta))
+        if (meta.invalidates?.length) void invalidatePath(getClient(), ...meta.invalidates)
+        return
+      }
+      if (meta.quietError) return
+      notify.error(getErrorMessage(error, meta))
+    },
+  })
+}
+
 export function createQueryClient() {
-  return new QueryClient({
+  const client: QueryClient = new QueryClient({
     queryCache: new QueryCache({ onError: notifyStaffRefreshFailure }),
+    mutationCache: createMutationCache(() => client),
     defaultOptions: {
       queries: {
         staleTime: 30_000,
@@ -66,6 +123,7 @@ export function createQueryClient() {
       mutations: { retry: false },
     },
   })
+  return client
 }
 
 /** Marks stale (and refetches when shown) every cached answer whose path starts with a prefix. */
@@ -91,4 +149,4 @@ export function clearAll(client: QueryClient) {
 export const queryClient = createQueryClient()
 
 // Switching from one organisation to another must never show the previous one's data.
-onOrganisationSwitch(() => queryClient.clear())
+onOrganisationSwitch(() => void resetAll(queryClient))

@@ -1,6 +1,7 @@
 import { screen } from '@testing-library/react'
 import { describe, expect, it } from 'vitest'
 import { remember, rememberKey } from '@/app/routes/list-filters'
+import { clearedLegacyRange } from '@/app/routes/scope-search'
 import { sessionStore } from '@/app/storage/guarded-storage'
 import { TEST_OWNER, renderApp } from '@/app/test-utils'
 
@@ -37,5 +38,64 @@ describe('route table', () => {
     const { router } = await renderApp('/inventory/counts?cfilter=bogus&page=-3')
     await screen.findByRole('heading', { name: 'Stock counts' })
     expect(router.state.location.search).not.toHaveProperty('cfilter', 'bogus')
+  })
+})
+
+describe('scroll restoration', () => {
+  it('keys a list by its full address, filters included', async () => {
+    const { QueryClient } = await import('@tanstack/react-query')
+    const { createAppRouter } = await import('@/app/router')
+    const router = createAppRouter(new QueryClient())
+    const key = router.options.getScrollRestorationKey!({
+      pathname: '/orders',
+      href: '/orders?status=voided',
+      state: { __TSR_key: 'entry-1' },
+    } as never)
+    expect(key).toBe('/orders?status=voided')
+    const other = router.options.getScrollRestorationKey!({
+      pathname: '/settings',
+      href: '/settings',
+      state: { __TSR_key: 'entry-2' },
+    } as never)
+    expect(other).toBe('entry-2')
+  })
+})
+
+describe('scope period beside list filters of the same name', () => {
+  it('/customers?from=pos keeps its source filter', async () => {
+    const { router } = await renderApp('/customers?from=pos')
+    await screen.findByRole('heading', { name: 'Customers' })
+    expect(router.state.location.search).toMatchObject({ from: 'pos' })
+  })
+
+  it('choosing a header period leaves the attendance date filters alone', async () => {
+    const { router } = await renderApp('/staff/attendance?from=2026-03-01&to=2026-03-31')
+    await screen.findByRole('heading', { name: 'Attendance' })
+    await router.navigate({
+      to: '.',
+      search: (prev: Record<string, unknown>) => ({
+        ...prev,
+        ...clearedLegacyRange(prev),
+        preset: 'custom',
+        scopeFrom: '2026-02-01T00:00:00.000Z',
+        scopeTo: '2026-02-28T00:00:00.000Z',
+      }),
+    } as never)
+    expect(router.state.location.search).toMatchObject({ from: '2026-03-01', to: '2026-03-31' })
+  })
+})
+
+describe('unfinished set-up', () => {
+  it('sends the owner to the set-up page, which offers the skip back to the dashboard', async () => {
+    const { default: userEvent } = await import('@testing-library/user-event')
+    const { router } = await renderApp('/orders', {
+      routes: { 'GET /orgs/org-1/onboarding': { status: 200, data: { completed: false, steps: [] } } },
+    })
+    const skip = await screen.findByRole('button', { name: 'Skip set-up for now' }, { timeout: 5000 })
+    expect(router.state.location.pathname).toBe('/onboarding')
+    await userEvent.click(skip)
+    await screen.findByRole('heading', { name: 'Dashboard' })
+    expect(router.state.location.pathname).toBe('/')
+    sessionStore.removeItem('tavro.onboarding.skip')
   })
 })

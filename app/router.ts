@@ -53,12 +53,21 @@ export const routeTree = rootRoute.addChildren([
   ...redirectRoutes,
 ])
 
-/** Paths of list screens, whose scroll positions are kept per full address. */
-export const LIST_PATHS: ReadonlySet<string> = new Set(
-  layoutChildren.filter((r) => r.options.staticData?.list).map((r) => r.fullPath as string),
-)
+/** Paths of list screens, whose scroll positions are kept per full address (read once the tree is built). */
+export function listPaths(): ReadonlySet<string> {
+  return new Set(layoutChildren.filter((r) => r.options.staticData?.list).map((r) => r.fullPath as string))
+}
+
+/** The scroll position's key: a list's full address (filters and page included), else the history entry. */
+export function scrollKey(
+  paths: ReadonlySet<string>,
+  location: { pathname: string; href: string; state: { __TSR_key?: string } },
+): string {
+  return paths.has(location.pathname) ? location.href : (location.state.__TSR_key ?? location.href)
+}
 
 export function createAppRouter(queryClient: QueryClient) {
+  let lists: ReadonlySet<string> | undefined
   return createRouter({
     routeTree,
     context: { queryClient },
@@ -66,8 +75,7 @@ export function createAppRouter(queryClient: QueryClient) {
     defaultPreload: 'intent',
     defaultPreloadStaleTime: 0,
     scrollRestoration: true,
-    getScrollRestorationKey: (location) =>
-      LIST_PATHS.has(location.pathname) ? location.href : (location.state.__TSR_key ?? location.href),
+    getScrollRestorationKey: (location) => scrollKey((lists ??= listPaths()), location),
     defaultErrorComponent: RouteErrorPage,
     defaultPendingComponent: PagePending,
     defaultNotFoundComponent: NotFoundPage,

@@ -165,6 +165,8 @@ describe('limit inputs', () => {
     ['max_amount', 'abc', null],
     ['max_amount', '1.2.3', null],
     ['max_amount', '0.005', 1],
+    ['max_amount', '1.005', 101],
+    ['max_percent', '0.285', 29],
     ['max_percent', '7.5', 750],
     ['max_value', '3', 300],
     ['max_age_minutes', '15', 15],

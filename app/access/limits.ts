@@ -1,3 +1,4 @@
+import { piastresFromPounds } from '@/app/format/numbers'
 import type { LimitName } from './catalogue'
 
 // A grant's limits: integers on the wire (piastres, hundredths of a per cent, hundredths, minutes); entered as
@@ -23,8 +24,9 @@ export function limitToWire(name: Exclude<LimitName, 'own'>, text: string): numb
   const value = Number(cleaned)
   if (!Number.isFinite(value)) return null
   if (name === 'max_age_minutes') return Math.round(value)
-  // Amounts arrive in pounds, percentages in per cent, other values as numbers: all are kept in hundredths.
-  return Math.round(value * 100)
+  // Amounts arrive in pounds, percentages in per cent, other values as numbers: all are kept in hundredths,
+  // converted as money is (the decimal typed, not its binary approximation, halves up).
+  return piastresFromPounds(value)
 }
 
 /** The text shown in a limit input for a wire value. */

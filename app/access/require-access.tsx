@@ -1,5 +1,7 @@
-import { useMatches, type RouteComponent } from '@tanstack/react-router'
+import type { RouteComponent } from '@tanstack/react-router'
 import { useTranslation } from 'react-i18next'
+import { OrgRequired } from '@/app/components/org-required'
+import { useActiveOrgId } from '@/app/scope/scope-data'
 import { RestrictedPanel } from './restricted-panel'
 import { hasAny, usePermissions } from './use-permissions'
 
@@ -10,18 +12,32 @@ export type PageAccess = {
   reason: string
 }
 
-/** Wraps a route's screen so that people without the page's capabilities get the restricted panel. */
-export function requireAccess(Screen: RouteComponent, needs: PageAccess): RouteComponent {
+export type ScreenNeeds = {
+  requires?: PageAccess
+  requiresOrg?: boolean
+  titleKey: string
+  title: string
+}
+
+/**
+ * Wraps a route's screen in what it needs: people without the page's capabilities get the restricted
+ * panel, and a screen that works inside one organisation asks for one while none is chosen.
+ */
+export function guardScreen(Screen: RouteComponent, needs: ScreenNeeds): RouteComponent {
+  const { requires, requiresOrg = false } = needs
+  if (!requires && !requiresOrg) return Screen
   function Guarded() {
     const { t } = useTranslation()
     const view = usePermissions()
-    const match = useMatches({ select: (matches) => matches.at(-1) })
-    // Until the permissions are known nothing is shown; the layout reports a failed read itself.
-    if (view.status !== 'ready') return null
-    if (!hasAny(view, needs.any)) {
-      const title = t(match?.staticData.titleKey ?? 'pages.home', match?.staticData.title ?? 'Tavro')
-      return <RestrictedPanel title={title} reason={t(needs.reasonKey, needs.reason)} />
+    const orgId = useActiveOrgId()
+    const title = t(needs.titleKey, needs.title)
+    if (requires) {
+      // Until the permissions are known nothing is shown; the layout reports a failed read itself.
+      if (view.status !== 'ready') return null
+      if (!hasAny(view, requires.any))
+        return <RestrictedPanel title={title} reason={t(requires.reasonKey, requires.reason)} />
     }
+    if (requiresOrg && !orgId) return <OrgRequired title={title} />
     return <Screen />
   }
   const preload = (Screen as { preload?: () => Promise<void> }).preload

@@ -25,6 +25,19 @@ afterEach(() => {
 })
 
 describe('request preparation', () => {
+  it('sends an upload as multipart, the file intact, and other bodies as JSON', async () => {
+    const { client, log } = clientWith({ 'POST *': { status: 200, data: {} } })
+    const form = new FormData()
+    form.append('logo', new Blob(['png-bytes'], { type: 'image/png' }), 'logo.png')
+    await client.post('/orgs/org-1/logo', form)
+    await client.post('/branches', { name: 'Zamalek' })
+    const [upload, json] = log
+    expect(upload!.data).toBeInstanceOf(FormData)
+    expect((upload!.data as FormData).get('logo')).toBeInstanceOf(Blob)
+    expect(upload!.headers['Content-Type'] ?? '').not.toContain('application/json')
+    expect(json!.data).toBe('{"name":"Zamalek"}')
+  })
+
   it('adds include_warehouses only to a GET of exactly /branches, unless the caller set it', async () => {
     const { client, log } = clientWith({ 'GET *': { status: 200, data: [] }, 'POST *': { status: 200 } })
     await client.get('/branches')

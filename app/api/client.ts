@@ -78,6 +78,9 @@ export function prepareRequest(config: InternalAxiosRequestConfig): InternalAxio
   }
   const headers = AxiosHeaders.from(config.headers)
   for (const [name, value] of Object.entries(scopeHeaders())) headers.set(name, value)
+  // An upload goes as multipart: the browser writes the type with its boundary. Left as JSON, axios would
+  // turn the form into a JSON object and the file into `{}`.
+  if (typeof FormData !== 'undefined' && config.data instanceof FormData) headers.delete('Content-Type')
   config.headers = headers
   return config
 }

@@ -90,6 +90,7 @@ describe('getErrorMessage', () => {
       "That's over the advance cap. Only the owner can approve it.",
     ],
     ['an OPEN_SHIFT_CLOSED status variant', 409, { code: 'OPEN_SHIFT_CLOSED', vars: { status: 'filled' } }, {}, 'Someone already took that shift. The list is up to date now.'],
+    ['a request status word', 409, { code: 'REQUEST_ALREADY_DECIDED', vars: { status: 'approved' } }, {}, 'This request was already decided: Approved.'],
     ['429 without a code', 429, {}, {}, 'Too many requests just now. Try again in a moment.'],
     ['403 without a code', 403, { error: 'Forbidden: nope' }, {}, "You don't have permission to perform this action."],
     ['the server text without its status word', 409, { code: 'SOMETHING_NEW', error: 'Conflict: the till is open' }, {}, 'the till is open'],

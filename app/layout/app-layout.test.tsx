@@ -1,9 +1,9 @@
-import { act, screen, within } from '@testing-library/react'
+import { act, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it } from 'vitest'
 import { SIGNED_OUT_VIEW, publishPermissionView } from '@/app/access/use-permissions'
 import { preferences, preferencesStore } from '@/app/preferences/app-preferences'
-import { renderApp } from '@/app/test-utils'
+import { renderApp, TEST_OWNER } from '@/app/test-utils'
 
 const sell = ['orders.read', 'floor.layout.read', 'bookings.read', 'till.read', 'customers.view']
 
@@ -54,5 +54,72 @@ describe('application layout', () => {
     await renderApp('/definitely/not/here')
     expect(await screen.findByRole('heading', { name: 'Page not found' })).toBeInTheDocument()
     expect(screen.getByRole('link', { name: 'Back to the dashboard' })).toHaveAttribute('href', '/')
+  })
+})
+
+describe('business time zone', () => {
+  it("an owner on all branches gets the organisation's zone, never Cairo while it loads", async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(['org.settings.read', ...sell]) })
+    preferencesStore.set({ activeTimezone: 'Asia/Riyadh', selectedBranchId: null })
+    const written: string[] = []
+    const stop = preferencesStore.subscribe((p) => void written.push(p.activeTimezone))
+    let answerOrg: (value: { status: number; data: unknown }) => void = () => {}
+    await renderApp('/orders', {
+      routes: {
+        'GET /branches': {
+          status: 200,
+          data: [{ id: 'b1', name: 'Olaya', kind: 'branch', is_active: true, timezone: null }],
+        },
+        'GET /orgs/org-1': () =>
+          new Promise((resolve) => {
+            answerOrg = resolve
+          }),
+      },
+    })
+    await screen.findByRole('heading', { name: 'Orders' })
+    await act(async () => {})
+    expect(preferencesStore.get().activeTimezone).toBe('Asia/Riyadh')
+    await act(async () => answerOrg({ status: 200, data: { id: 'org-1', timezone: 'Asia/Riyadh' } }))
+    await act(async () => {})
+    expect(preferencesStore.get().activeTimezone).toBe('Asia/Riyadh')
+    expect(written).not.toContain('Africa/Cairo')
+    stop()
+  })
+})
+
+describe('footer', () => {
+  it.each([
+    ['/logos/org-1.png', true],
+    [null, false],
+  ])('a business with logo %s says "Powered by Tavro": %s', async (logo, shown) => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(['org.settings.read', ...sell]) })
+    await renderApp('/orders', {
+      routes: {
+        'GET /orgs/org-1': { status: 200, data: { id: 'org-1', timezone: 'Africa/Cairo', logo_url: logo } },
+      },
+    })
+    await screen.findByRole('heading', { name: 'Orders' })
+    if (shown) expect(await screen.findByText(/Powered by Tavro/)).toBeInTheDocument()
+    else {
+      await act(async () => {})
+      expect(screen.queryByText(/Powered by Tavro/)).toBeNull()
+    }
+  })
+})
+
+describe('branch picker', () => {
+  it.each([
+    ['a manager account holding the owner role', 'branch_manager', true, true],
+    ['an owner account without the owner role', 'org_admin', false, false],
+  ] as const)('%s: picker shown %s', async (_name, role, owner, shown) => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, owner, permissions: new Set(sell) })
+    await renderApp('/orders', {
+      user: { ...TEST_OWNER, role },
+      routes: { 'GET /branches': { status: 200, data: [{ id: 'b1', name: 'Zamalek', kind: 'branch' }] } },
+    })
+    await screen.findByRole('heading', { name: 'Orders' })
+    const pickers = () => screen.queryAllByRole('button', { name: 'Branch' })
+    if (shown) await waitFor(() => expect(pickers().length).toBeGreaterThan(0))
+    else expect(pickers()).toHaveLength(0)
   })
 })

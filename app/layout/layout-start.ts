@@ -9,7 +9,8 @@ import {
 } from '@/app/preferences/app-preferences'
 import type { ScopeSearch } from '@/app/routes/scope-search'
 import { reconcileBranch, resolveActiveTimezone } from '@/app/scope/branch-rules'
-import { useScopeBranches } from '@/app/scope/scope-data'
+import { useGetOrg } from '@/app/api/generated/orgs/orgs'
+import { useActiveOrgId, useScopeBranches } from '@/app/scope/scope-data'
 
 /** Rule 1: the scope the address should get when it carries neither branch nor preset. */
 export function initialScopeSearch(stored: {
@@ -25,7 +26,7 @@ export function initialScopeSearch(stored: {
  * step with the address, keep the branch selection consistent with the picker's list, and keep the
  * business time zone current.
  */
-export function useLayoutStart(orgTimezone: string | null = null) {
+export function useLayoutStart() {
   const search = useSearch({ strict: false }) as ScopeSearch
   const pathname = useRouterState({ select: (s) => s.location.pathname })
   const navigate = useNavigate()
@@ -80,16 +81,26 @@ export function useLayoutStart(orgTimezone: string | null = null) {
     }
   }, [branches, branchId, pathname, navigate])
 
-  // 3. The business time zone follows the branch in scope.
+  // 3. The business time zone follows the branch in scope; on all branches, the organisation's for those who
+  // may read its settings. Nothing is written until what decides it has arrived: the stored zone stays
+  // meanwhile, so a business outside Cairo never sees Cairo times while the lists load.
   const view = usePermissions()
+  const orgId = useActiveOrgId()
+  const canReadOrgSettings = hasAny(view, ['org.settings.read'])
+  const org = useGetOrg(orgId ?? '', { query: { enabled: orgId !== null && canReadOrgSettings } })
   const storedZone = usePreferences((p) => p.activeTimezone)
+  const selectedBranch = branches?.find((b) => b.id === branchId) ?? null
+  const waitingForOrg = !selectedBranch && canReadOrgSettings && orgId !== null && org.isPending
+  const known = branches !== undefined && view.status === 'ready' && !waitingForOrg
+  const orgTimezone = org.data?.timezone ?? null
   useEffect(() => {
+    if (!known) return
     const zone = resolveActiveTimezone({
-      selectedBranch: branches?.find((b) => b.id === branchId) ?? null,
-      canReadOrgSettings: hasAny(view, ['org.settings.read']),
+      selectedBranch,
+      canReadOrgSettings,
       orgTimezone,
       branches: branches ?? [],
     })
     if (zone !== storedZone) preferences.setActiveTimezone(zone)
-  }, [branches, branchId, view, orgTimezone, storedZone])
+  }, [known, branches, selectedBranch, canReadOrgSettings, orgTimezone, storedZone])
 }

@@ -1,6 +1,7 @@
 import { UtensilsIcon } from 'lucide-react'
 import { describe, expect, it } from 'vitest'
 import { SIGNED_OUT_VIEW, type PermissionView } from '@/app/access/use-permissions'
+import '@/app/router'
 import { NAVIGATION, type NavLeaf } from './navigation'
 import { activeLeafPath, foldGroup, leavesOf, visibleNavigation } from './nav-rules'
 
@@ -43,6 +44,13 @@ describe('navigation visibility', () => {
     expect(admin).toContain('/access/users')
     const owner = leavesOf(visibleNavigation(NAVIGATION, view(['branches.read']))).map((l) => l.to)
     expect(owner).not.toContain('/orgs')
+  })
+
+  it('an entry without its own list follows what its route requires', () => {
+    const tos = (v: PermissionView) => leavesOf(visibleNavigation(NAVIGATION, v)).map((l) => l.to)
+    expect(tos(view(['orders.read']))).not.toContain('/branches')
+    expect(tos(view(['branches.read']))).toContain('/branches')
+    expect(tos(view(['staff.permissions.read']))).toContain('/access/users')
   })
 
   it('staff set-up shows only while the checklist is incomplete and the user may edit rules', () => {

@@ -1,10 +1,12 @@
 import { hasAny, type PermissionView } from '@/app/access/use-permissions'
+import { routeRequires } from '@/app/routes/route-access'
 import type { NavEntry, NavGroup, NavLeaf } from './navigation'
 
 // The rules of the navigation, kept apart from the components so they can be checked directly.
 
 export function isLeafVisible(leaf: NavLeaf, view: PermissionView): boolean {
-  const permissions = leaf.permissions ?? []
+  // An entry without its own list takes the one its route declares.
+  const permissions = leaf.permissions ?? routeRequires(leaf.to) ?? []
   if (leaf.superAdminOnly) return view.isPlatformAdmin
   if (leaf.setupOnly) return view.staffSetupIncomplete && hasAny(view, permissions)
   if (permissions.length > 0) return hasAny(view, permissions)

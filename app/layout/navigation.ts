@@ -35,7 +35,10 @@ export type NavLeaf = {
   label: string
   icon: LucideIcon
   to: string
-  /** Shown when the user holds any one of these (none: shown to every signed-in user). */
+  /**
+   * Shown when the user holds any one of these (empty: shown to every signed-in user; absent: what the
+   * route at `to` requires).
+   */
   permissions?: readonly string[]
   superAdminOnly?: boolean
   /** Shown only while the staff set-up checklist is loaded and incomplete (and the user holds a permission). */
@@ -60,9 +63,9 @@ const leaf = (
   label: string,
   icon: LucideIcon,
   to: string,
-  permissions: readonly string[] = [],
+  permissions?: readonly string[],
   flags: { superAdminOnly?: boolean; setupOnly?: boolean } = {},
-): NavLeaf => ({ kind: 'leaf', labelKey, label, icon, to, permissions, ...flags })
+): NavLeaf => ({ kind: 'leaf', labelKey, label, icon, to, ...(permissions ? { permissions } : {}), ...flags })
 
 const menuRead = ['menu.items.read']
 
@@ -238,12 +241,9 @@ export const NAVIGATION: readonly NavGroup[] = [
     label: 'Administration',
     entries: [
       leaf('nav.orgs', 'Organizations', Building2Icon, '/orgs', [], { superAdminOnly: true }),
-      leaf('nav.branches', 'Branches', StoreIcon, '/branches', ['branches.read']),
+      leaf('nav.branches', 'Branches', StoreIcon, '/branches'),
       leaf('nav.devices', 'Devices', MonitorSmartphoneIcon, '/devices', ['branches.edit', 'till.open']),
-      leaf('nav.users', 'Users & Permissions', ShieldCheckIcon, '/access/users', [
-        'staff.users.read',
-        'staff.permissions.read',
-      ]),
+      leaf('nav.users', 'Users & Permissions', ShieldCheckIcon, '/access/users'),
     ],
   },
 ]

@@ -1,5 +1,6 @@
 import { SlidersHorizontalIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
+import { useAccess } from '@/app/access/use-permissions'
 import { useCurrentUser } from '@/app/session/current-user'
 import { Button } from '@/app/ui/button'
 import { Popover, PopoverContent, PopoverTrigger } from '@/app/ui/popover'
@@ -10,7 +11,8 @@ import { PeriodPicker } from './period-picker'
 function ScopeControls() {
   const user = useCurrentUser()
   const isPlatformAdmin = user?.role === 'super_admin'
-  const picksBranch = isPlatformAdmin || user?.role === 'org_admin'
+  // Owners pick the branch: the owner flag of the permission view, whatever the account's base role.
+  const picksBranch = useAccess().owner
   return (
     <>
       {isPlatformAdmin && <OrgPicker />}

@@ -156,8 +156,8 @@ export type ListFilters<S extends ListSpec> = {
   isFiltered: (except?: readonly (keyof S & string)[]) => boolean
 }
 
-/** A list screen's filters, declared once with the same specification as its route. */
-export function useListFilters<S extends ListSpec>(spec: S): ListFilters<S> {
+/** A screen's search values, declared once with the same specification as its route (`filters`). */
+export function useScreenSearch<S extends ListSpec>(spec: S): ListFilters<S> {
   const search = useSearch({ strict: false }) as Record<string, unknown>
   const pathname = useRouterState({ select: (s) => s.location.pathname })
   const navigate = useNavigate()
@@ -200,4 +200,26 @@ export function useListFilters<S extends ListSpec>(spec: S): ListFilters<S> {
     },
     isFiltered: (except = []) => isFilteredBy(spec, values, except),
   }
+}
+
+/**
+ * A dialog opened from the address (`?edit=new|<id>`): its value, and opening or closing it in place, so a
+ * reload or a shared link shows the same dialog.
+ */
+export function useDialogParam(name: string) {
+  const search = useSearch({ strict: false }) as Record<string, unknown>
+  const navigate = useNavigate()
+  const raw = search[name]
+  const value = typeof raw === 'string' && raw !== '' ? raw : undefined
+  const set = useCallback(
+    (next: string | undefined) =>
+      void navigate({
+        to: '.',
+        search: (prev: Record<string, unknown>) => ({ ...prev, [name]: next }),
+        replace: true,
+        resetScroll: false,
+      }),
+    [name, navigate],
+  )
+  return { value, open: set, close: useCallback(() => set(undefined), [set]) }
 }

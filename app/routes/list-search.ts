@@ -27,32 +27,49 @@ export type FieldValue = string | number | boolean
 export type ListValues<S extends ListSpec> = { [K in keyof S]: S[K]['default'] }
 
 export const field = {
-  string: (marks: FieldMarks & { default?: string } = {}): FieldSpec => ({
+  string: (marks: FieldMarks & { default?: string } = {}): FieldSpec & { default: string } => ({
     default: '',
     ...marks,
     kind: 'string',
   }),
   /** An enum's default is the given one, else its first value. */
-  enum: (values: readonly string[], marks: FieldMarks & { default?: string } = {}): FieldSpec => ({
+  enum: (
+    values: readonly string[],
+    marks: FieldMarks & { default?: string } = {},
+  ): FieldSpec & { default: string } => ({
     default: values[0] ?? '',
     ...marks,
     kind: 'enum',
     values,
   }),
-  int: (min: number, defaultValue: number, marks: FieldMarks = {}): FieldSpec => ({
+  int: (min: number, defaultValue: number, marks: FieldMarks = {}): FieldSpec & { default: number } => ({
     ...marks,
     kind: 'int',
     min,
     default: defaultValue,
   }),
-  page: (marks: FieldMarks = {}): FieldSpec => ({ ...marks, kind: 'page', default: 1, keepsPage: true }),
-  bool: (marks: FieldMarks & { default?: boolean } = {}): FieldSpec => ({
+  page: (marks: FieldMarks = {}): FieldSpec & { default: number } => ({
+    ...marks,
+    kind: 'page',
+    default: 1,
+    keepsPage: true,
+  }),
+  bool: (marks: FieldMarks & { default?: boolean } = {}): FieldSpec & { default: boolean } => ({
     default: false,
     ...marks,
     kind: 'bool',
   }),
-  date: (marks: FieldMarks = {}): FieldSpec => ({ ...marks, kind: 'date', default: '' }),
-  sort: (marks: FieldMarks = {}): FieldSpec => ({ ...marks, kind: 'sort', default: '', notFilter: true }),
+  date: (marks: FieldMarks = {}): FieldSpec & { default: string } => ({
+    ...marks,
+    kind: 'date',
+    default: '',
+  }),
+  sort: (marks: FieldMarks = {}): FieldSpec & { default: string } => ({
+    ...marks,
+    kind: 'sort',
+    default: '',
+    notFilter: true,
+  }),
 }
 
 function parseInteger(raw: unknown): number | undefined {

@@ -9,20 +9,26 @@ import { getCurrentUser, useCurrentUser } from '@/app/session/current-user'
 // first, so a write that invalidates "/branches" or "/orgs" refreshes them). The organisation's places
 // are one cached answer shared by the scope bar and every screen that lists them.
 
-/** The organisation being worked in: the one picked in the sidebar, else the user's own. */
-export function activeOrgId(selected: string | null, userOrg: string | null | undefined): string | null {
-  return selected ?? userOrg ?? null
+type OrgHolder = { role?: string | null; org_id?: string | null } | null | undefined
+
+/**
+ * The organisation being worked in: a platform administrator's pick in the sidebar; everyone else works
+ * in their own organisation whatever a stored pick says.
+ */
+export function activeOrgId(selected: string | null, user: OrgHolder): string | null {
+  if (user?.role === 'super_admin') return selected ?? user.org_id ?? null
+  return user?.org_id ?? null
 }
 
 export function useActiveOrgId(): string | null {
   const selected = usePreferences((p) => p.selectedOrgId)
   const user = useCurrentUser()
-  return activeOrgId(selected, user?.org_id)
+  return activeOrgId(selected, user)
 }
 
 /** The same, outside React (route loaders). */
 export function currentOrgId(): string | null {
-  return activeOrgId(preferencesStore.get().selectedOrgId, getCurrentUser()?.org_id)
+  return activeOrgId(preferencesStore.get().selectedOrgId, getCurrentUser())
 }
 
 /** Branches and warehouses alike: the pickers offer warehouses on the inventory pages. */

@@ -4,6 +4,7 @@ import { monthGrid, nextRangeDraft, saturdayFirstIndex } from './calendar-grid'
 import { branchOptions, reconcileBranch, resolveActiveTimezone, type ScopeBranch } from './branch-rules'
 import { ALL_BRANCHES_ID, deriveScope } from './use-scope'
 import { initialScopeSearch } from '@/app/layout/layout-start'
+import { clearedLegacyRange, validateScopeSearch } from '@/app/routes/scope-search'
 
 const CAIRO = 'Africa/Cairo'
 const day = (year: number, month: number, d: number) => ({ year, month, day: d })
@@ -49,13 +50,32 @@ describe('scope from the address', () => {
   })
 
   it('a custom preset without both bounds falls back to 30 days', () => {
-    expect(deriveScope({ preset: 'custom', from: '2026-01-01T00:00:00Z' }, CAIRO).preset).toBe('30d')
+    expect(deriveScope({ preset: 'custom', scopeFrom: '2026-01-01T00:00:00Z' }, CAIRO).preset).toBe('30d')
     const custom = deriveScope(
-      { preset: 'custom', from: '2026-01-01T00:00:00Z', to: '2026-01-02T00:00:00Z' },
+      { preset: 'custom', scopeFrom: '2026-01-01T00:00:00Z', scopeTo: '2026-01-02T00:00:00Z' },
       CAIRO,
     )
     expect(custom.preset).toBe('custom')
     expect(custom.to.toISOString()).toBe('2026-01-02T00:00:00.000Z')
+  })
+
+  it.each([
+    // address → the scope's period, and what the screen's own `from`/`to` keep
+    ['?from=pos', undefined, 'pos'],
+    ['?from=2026-03-01&to=2026-03-31', undefined, '2026-03-01'],
+    ['?preset=custom&from=2026-03-01&to=2026-03-31', undefined, '2026-03-01'],
+    ['?preset=custom&from=2026-01-01T00:00:00Z&to=2026-01-02T00:00:00Z', '2026-01-01T00:00:00Z', undefined],
+    [
+      '?preset=custom&scopeFrom=2026-01-01T00:00:00Z&scopeTo=2026-01-02T00:00:00Z',
+      '2026-01-01T00:00:00Z',
+      undefined,
+    ],
+  ])('%s: period from %s, screen filter %s', (address, scopeFrom, screenFrom) => {
+    const search = Object.fromEntries(new URLSearchParams(address))
+    expect(validateScopeSearch(search).scopeFrom).toBe(scopeFrom)
+    expect(clearedLegacyRange(search)).toEqual(
+      screenFrom === undefined && scopeFrom ? { from: undefined, to: undefined } : {},
+    )
   })
 
   it('an address without scope takes the stored one; a stored custom preset becomes 30 days', () => {

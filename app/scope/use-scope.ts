@@ -1,7 +1,7 @@
 import { useNavigate, useSearch } from '@tanstack/react-router'
 import { useMemo } from 'react'
 import { preferences, usePreferences, type ScopePreset } from '@/app/preferences/app-preferences'
-import type { ScopeSearch } from '@/app/routes/scope-search'
+import { clearedLegacyRange, validateScopeSearch, type ScopeSearch } from '@/app/routes/scope-search'
 import { presetRange } from './business-calendar'
 
 export const ALL_BRANCHES_ID = '00000000-0000-0000-0000-000000000000'
@@ -23,7 +23,7 @@ export type Scope = {
 /** Branch and period from the address, with the period computed in the business time zone. */
 export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = new Date()) {
   const branchId = search.branchId ?? null
-  const custom = search.preset === 'custom' && search.from !== undefined && search.to !== undefined
+  const custom = search.preset === 'custom' && search.scopeFrom !== undefined && search.scopeTo !== undefined
   const preset: ScopePreset = custom
     ? 'custom'
     : search.preset && search.preset !== 'custom'
@@ -31,7 +31,7 @@ export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = n
       : '30d'
   const range =
     preset === 'custom'
-      ? { from: new Date(search.from!), to: new Date(search.to!) }
+      ? { from: new Date(search.scopeFrom!), to: new Date(search.scopeTo!) }
       : presetRange(preset, now, timeZone)
   return {
     branchId,
@@ -44,13 +44,13 @@ export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = n
 
 /** The scope of the screen in view; changes replace the history entry. */
 export function useScope(): Scope {
-  const search = useSearch({ strict: false }) as ScopeSearch
+  const search = validateScopeSearch(useSearch({ strict: false }) as Record<string, unknown>)
   const timeZone = usePreferences((p) => p.activeTimezone)
   const navigate = useNavigate()
-  const { branchId, preset, from, to } = search
+  const { branchId, preset, scopeFrom, scopeTo } = search
   const derived = useMemo(
-    () => deriveScope({ branchId, preset, from, to }, timeZone),
-    [branchId, preset, from, to, timeZone],
+    () => deriveScope({ branchId, preset, scopeFrom, scopeTo }, timeZone),
+    [branchId, preset, scopeFrom, scopeTo, timeZone],
   )
   return {
     ...derived,
@@ -69,9 +69,10 @@ export function useScope(): Scope {
         to: '.',
         search: (prev: Record<string, unknown>) => ({
           ...prev,
+          ...clearedLegacyRange(prev),
           preset: next,
-          from: undefined,
-          to: undefined,
+          scopeFrom: undefined,
+          scopeTo: undefined,
         }),
         replace: true,
       })
@@ -82,9 +83,10 @@ export function useScope(): Scope {
         to: '.',
         search: (prev: Record<string, unknown>) => ({
           ...prev,
+          ...clearedLegacyRange(prev),
           preset: 'custom',
-          from: rangeFrom.toISOString(),
-          to: rangeTo.toISOString(),
+          scopeFrom: rangeFrom.toISOString(),
+          scopeTo: rangeTo.toISOString(),
         }),
         replace: true,
       })

@@ -1,6 +1,7 @@
 import { useId, type ComponentProps, type ReactNode } from 'react'
 import { useTranslation } from 'react-i18next'
 import { cn } from '@/app/ui/cn'
+import { Button } from '@/app/ui/button'
 
 export type FormFieldProps = Omit<ComponentProps<'input'>, 'onChange' | 'value'> & {
   label: ReactNode
@@ -99,5 +100,27 @@ export function FormSection({ title, children }: { title: ReactNode; children: R
       <legend className="pe-2 text-sm font-semibold">{title}</legend>
       {children}
     </fieldset>
+  )
+}
+
+export type FormActionsProps = {
+  saving: boolean
+  onCancel: () => void
+  /** The submit button's text; Save unless given. */
+  submitLabel?: ReactNode
+}
+
+/** A form's closing row: Cancel, and Save (Saving… while the write runs). */
+export function FormActions({ saving, onCancel, submitLabel }: FormActionsProps) {
+  const { t } = useTranslation()
+  return (
+    <div className="flex justify-end gap-2 border-t border-border pt-4">
+      <Button type="button" variant="outline" onClick={onCancel}>
+        {t('common.cancel')}
+      </Button>
+      <Button type="submit" disabled={saving} aria-busy={saving}>
+        {saving ? t('common.saving') : (submitLabel ?? t('common.save'))}
+      </Button>
+    </div>
   )
 }

@@ -125,6 +125,13 @@
           encU8[encPos++] = 1;
           return;
         }
+        if (v instanceof Held) {
+          reserve(5);
+          encU8[encPos] = 12;
+          encDV.setUint32(encPos + 1, v.id, true);
+          encPos += 5;
+          return;
+        }
         // Also stops a value that contains itself.
         if (depth >= MAX_DEPTH) throw new Error('arguments nested too deeply');
         var at, count, i;
@@ -176,9 +183,18 @@
   var decPos = 0;
   var utf8 = typeof TextDecoder !== 'undefined' ? new TextDecoder('utf-8') : null;
 
+  // A little-endian u32 of the result tape (cheaper than a DataView call here).
+  function readU32(p) {
+    return (decU8[p] | (decU8[p + 1] << 8) | (decU8[p + 2] << 16) | (decU8[p + 3] << 24)) >>> 0;
+  }
+
   // Short texts (field names above all) repeat from call to call: they are looked up by a hash of their bytes
   // and checked byte for byte, so a repeated text costs no new string.
   var textCache = new Map();
+
+  // The field names met after each sequence of field names (see the record case of get()).
+  var shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
+  var shapeCount = 0;
 
   function getUtf8(n) {
     var start = decPos;
@@ -223,29 +239,130 @@
         decPos += 8;
         return n;
       case 7:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         return getUtf8(n);
       case 8:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var list = new Array(n);
         for (i = 0; i < n; i++) list[i] = get();
         return list;
       case 9:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var record = {};
+        var node = shapes;
         for (i = 0; i < n; i++) {
-          var len = decDV.getUint32(decPos, true);
+          var len = readU32(decPos);
           decPos += 4;
-          var key = getUtf8(len);
+          var key = null;
+          // Records of one kind repeat their field names in order: the name that followed the same names last
+          // time is compared byte for byte (ASCII names only) before any lookup.
+          var expected = node.last;
+          if (expected !== null && expected.ascii && expected.key.length === len) {
+            var name = expected.key;
+            var same = true;
+            for (var k = 0; k < len; k++) {
+              if (name.charCodeAt(k) !== decU8[decPos + k]) {
+                same = false;
+                break;
+              }
+            }
+            if (same) {
+              key = name;
+              decPos += len;
+              node = expected;
+            }
+          }
+          if (key === null) {
+            key = getUtf8(len);
+            var child = node.next.get(key);
+            if (child === undefined) {
+              child = { key: key, ascii: !/[^\x00-\x7f]/.test(key), next: new Map(), last: null, text: null };
+              // Field names are the core's, but a text map's keys are data: keep the tree bounded.
+              if (shapeCount++ >= 4096) {
+                shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
+                shapeCount = 0;
+              } else node.next.set(key, child);
+            }
+            node.last = child;
+            node = child;
+          }
+          // A field's text often repeats from call to call (ids, names): compared with the last one first.
+          if (decU8[decPos] === 7) {
+            var tlen = readU32(decPos + 1);
+            var last = node.text;
+            var value = null;
+            if (last !== null && last.length === tlen) {
+              var at0 = decPos + 5;
+              var equal = true;
+              for (var t = 0; t < tlen; t++) {
+                if (last.charCodeAt(t) !== decU8[at0 + t]) {
+                  equal = false;
+                  break;
+                }
+              }
+              if (equal) {
+                value = last;
+                decPos = at0 + tlen;
+              }
+            }
+            if (value === null) {
+              decPos += 5;
+              value = getUtf8(tlen);
+              node.text = tlen <= 32 && !/[^\x00-\x7f]/.test(value) ? value : null;
+            }
+            record[key] = value;
+            continue;
+          }
           record[key] = get();
         }
         return record;
       default:
         return undefined;
     }
+  }
+
+  // ---- held values -------------------------------------------------------------------------------
+  // A value a caller passes again and again (one item's catalogue, a branch's rules) is handed over once with
+  // Module.hold(value) and the returned token passed in its place: the core keeps the decoded value (and the
+  // records read from it), so the call carries only what changes. The token stands for the value as it was
+  // when held; the core's copy is freed by Module.release(token) or once the token is garbage.
+  function Held(id) {
+    this.id = id;
+    Object.freeze(this);
+  }
+  var heldRegistry =
+    typeof FinalizationRegistry !== 'undefined'
+      ? new FinalizationRegistry(function (id) {
+          _tavro_release(id);
+        })
+      : null;
+
+  function hold(value) {
+    encPos = 0;
+    put(value, 1);
+    var ptr = _tavro_input(encPos);
+    HEAPU8.set(encU8.subarray(0, encPos), ptr);
+    var id = _tavro_hold(encPos);
+    if (id < 0) {
+      if (decU8 !== HEAPU8) {
+        decU8 = HEAPU8;
+        decDV = new DataView(HEAPU8.buffer);
+      }
+      decPos = _tavro_result();
+      throw new Error(getUtf8(-1 - id));
+    }
+    var token = new Held(id);
+    if (heldRegistry) heldRegistry.register(token, id, token);
+    return token;
+  }
+
+  function release(token) {
+    if (!(token instanceof Held)) return;
+    if (heldRegistry) heldRegistry.unregister(token);
+    _tavro_release(token.id);
   }
 
   function invoke(index, argv) {
@@ -269,6 +386,12 @@
     if (r < 0) throw new Error(getUtf8(-1 - r));
     return get();
   }
+
+  Module.hold = hold;
+  Module.release = release;
+  Module.describe = function () {
+    return JSON.parse(UTF8ToString(_tavro_describe()));
+  };
 
   addOnInit(function () {
     var names = UTF8ToString(_tavro_op_names()).split('\n');

@@ -24,6 +24,7 @@ export const onboardingRoute = bareScreenRoute({
   titleKey: 'pages.onboarding',
   title: 'Set-up wizard',
   beforeLoad: requireSignIn,
+  component: lazyRouteComponent(() => import('./onboarding/OnboardingPage'), 'OnboardingPage'),
 })
 
 export const authRoutes = [loginRoute, signupRoute, onboardingRoute]

@@ -1,10 +1,8 @@
 import { useCallback, useState } from 'react'
-import { getErrorMessage } from '@/app/api/errors'
-import { notify } from '@/app/components/notify'
 
 /**
- * The rows of a grid whose change is on its way. Each row stays disabled until its answer; a refusal is shown as an
- * error notification and the row is given back as it was.
+ * The rows of a grid whose change is on its way. Each row stays disabled until its answer; a refusal is shown by
+ * the mutation cache's one error notification and the row is given back as it was.
  */
 export function useRowSends() {
   const [sending, setSending] = useState<ReadonlySet<string>>(new Set())
@@ -12,8 +10,8 @@ export function useRowSends() {
     setSending((s) => new Set(s).add(key))
     try {
       await write()
-    } catch (error) {
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache.
     } finally {
       setSending((s) => {
         const next = new Set(s)

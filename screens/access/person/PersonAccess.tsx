@@ -5,8 +5,8 @@ import { useAccess } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/app/ui/dialog'
 import { Skeleton } from '@/app/ui/skeleton'
-import { useRoles } from '@/screens/access/roles/queries'
-import { useActiveOrgId, useBranches, type BranchRecord } from '@/screens/branches/branches/queries'
+import { useRoles } from '../roles/queries'
+import { useActiveOrgId, usePlaces } from '@/app/scope/scope-data'
 import { PersonGrid } from './components/PersonGrid'
 import { PersonRoles } from './components/PersonRoles'
 import { WhereFields } from './components/WhereFields'
@@ -31,10 +31,7 @@ export function PersonAccess({ userId, onClose }: PersonAccessProps) {
   }
   const { person, isPending, error, refetch } = usePersonAccess(userId, branchId)
   const { roles } = useRoles(orgId)
-  const branches = ((useBranches(orgId).data as BranchRecord[] | undefined) ?? []).map((b) => ({
-    id: b.id,
-    name: b.name,
-  }))
+  const branches = (usePlaces(orgId).data ?? []).map((b) => ({ id: b.id, name: b.name }))
   const readOnly = !person?.can_edit || !access.can('staff.permissions.edit')
   const title = name ? t('access.person.title', { name }) : t('access.person.titleUnnamed')
 

@@ -1,13 +1,11 @@
 // One person's access and its writes, over the generated client. A write changes the person's access and its
 // explanations, the holder counts of roles (assignments) and, when it is the signed-in person, their own view.
-import { useQueryClient } from '@tanstack/react-query'
 import {
   useExplainAccess,
   useGetPersonAccess,
   useSetPersonAssignments,
   useSetPersonOverride,
 } from '@/app/api/generated/authz/authz'
-import { invalidatePath } from '@/app/query-client'
 import type { AssignmentRecord, PersonCapabilityRecord } from './person-model'
 
 export const PERSON_WRITE_PREFIXES = ['/authz/users', '/authz/explain', '/authz/roles', '/authz/me'] as const
@@ -40,8 +38,7 @@ export function useExplanation(
 }
 
 export function usePersonMutations() {
-  const queryClient = useQueryClient()
-  const mutation = { onSuccess: () => invalidatePath(queryClient, ...PERSON_WRITE_PREFIXES) }
+  const mutation = { meta: { invalidates: PERSON_WRITE_PREFIXES } }
   return {
     assignments: useSetPersonAssignments({ mutation }),
     override: useSetPersonOverride({ mutation }),

@@ -1,9 +1,7 @@
-import { useNavigate } from '@tanstack/react-router'
 import { useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
 import { Switch } from '@/app/ui/switch'
-import { getErrorMessage } from '@/app/api/errors'
 import type { AccessFlag } from '@/app/api/generated/model'
 import { notify } from '@/app/components/notify'
 import { PageHeader } from '@/app/components/page-header'
@@ -12,35 +10,28 @@ import { BulkBar } from './components/BulkBar'
 import { BulkResult } from './components/BulkResult'
 import { FlagsTable } from './components/FlagsTable'
 import { bulkOutcome, toggleAllShown, type BulkOutcome } from './flag-messages'
-import { useFlagMutations, useFlags, useReviewOrgId } from './queries'
-import { reviewRoute } from './route'
+import { useScreenSearch } from '@/app/routes/list-filters'
+import { useActiveOrgId } from '@/app/scope/scope-data'
+import { useFlagMutations, useFlags } from './queries'
+import { reviewListSpec } from './route'
 
 export function Review() {
   const { t } = useTranslation()
   const access = useAccess()
   const reviewer = access.can('approvals.review')
-  const search = reviewRoute.useSearch()
-  const navigate = useNavigate()
-  const page = search.page ?? 1
-  const includeReviewed = search.reviewed === true
-  const flags = useFlags(useReviewOrgId(), { page, includeReviewed })
+  const search = useScreenSearch(reviewListSpec)
+  const { page, reviewed: includeReviewed } = search.values
+  const flags = useFlags(useActiveOrgId()!, { page, includeReviewed })
   const { review, bulkReview } = useFlagMutations()
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set())
   const [note, setNote] = useState('')
   const [outcome, setOutcome] = useState<BulkOutcome | null>(null)
 
-  function setSearch(patch: { page?: number; reviewed?: true }) {
-    void navigate({
-      to: '.',
-      search: (prev: Record<string, unknown>) => ({ ...prev, ...patch }),
-      replace: true,
-    })
-  }
   function handlePageChange(zeroBased: number) {
-    setSearch({ page: zeroBased > 0 ? zeroBased + 1 : undefined })
+    search.set({ page: zeroBased + 1 })
   }
   function handleShowReviewed(on: boolean) {
-    setSearch({ reviewed: on ? true : undefined, page: undefined })
+    search.set({ reviewed: on })
   }
   function handleToggle(id: string) {
     setSelected((current) => {
@@ -65,7 +56,6 @@ export function Review() {
             return next
           })
         },
-        onError: (error) => notify.error(getErrorMessage(error)),
       },
     )
   }
@@ -81,8 +71,7 @@ export function Review() {
           else setOutcome(result)
           handleClear()
         },
-        // The selection and the note stay, so the reviewer can try again.
-        onError: (error) => notify.error(getErrorMessage(error)),
+        // On failure the selection and the note stay, so the reviewer can try again.
       },
     )
   }

@@ -1,53 +1,32 @@
-import { useNavigate } from '@tanstack/react-router'
-import { PlusIcon, ShieldIcon } from 'lucide-react'
+import { PlusIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
-import { EmptyState } from '@/app/components/empty-state'
 import { PageHeader } from '@/app/components/page-header'
-import { AccessTabs } from '@/screens/access/AccessTabs'
+import { useDialogParam, useScreenSearch } from '@/app/routes/list-filters'
+import { useActiveOrgId } from '@/app/scope/scope-data'
+import { AccessTabs } from '../AccessTabs'
+import { PersonAccessPanel } from '../users/components/PersonAccessPanel'
 import { Button } from '@/app/ui/button'
 import { Skeleton } from '@/app/ui/skeleton'
 import { PolicySection } from './components/PolicySection'
 import { RoleDialog } from './components/RoleDialog'
 import { RolePane } from './components/RolePane'
 import { RolesList } from './components/RolesList'
-import { useActiveOrgId, useRoles } from './queries'
+import { useRoles } from './queries'
 import { selectedRole } from './roles-model'
-import type { RolesSearch } from './route'
-import { rolesRoute } from './route'
+import { rolesSearchSpec } from './route'
 
 export function Roles() {
   const { t } = useTranslation()
   const access = useAccess()
   const canManage = access.can('staff.roles.manage')
-  const orgId = useActiveOrgId()
-  const search = rolesRoute.useSearch()
-  const navigate = useNavigate()
+  const orgId = useActiveOrgId()!
+  const search = useScreenSearch(rolesSearchSpec)
+  const edit = useDialogParam('edit')
+  const person = useDialogParam('user')
   const { roles, isPending, error, refetch } = useRoles(orgId)
-  const role = selectedRole(roles, search.role)
-
-  function setSearch(next: Partial<RolesSearch>) {
-    void navigate({
-      to: '.',
-      search: (prev: Record<string, unknown>) => ({ ...prev, ...next }),
-      replace: true,
-    })
-  }
-
-  // A platform administrator sees roles one organisation at a time.
-  if (!orgId) {
-    return (
-      <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
-        <AccessTabs />
-        <PageHeader title={t('access.roles.title')} />
-        <EmptyState
-          icon={ShieldIcon}
-          title={t('access.roles.noOrgTitle')}
-          description={t('access.roles.noOrgBody')}
-        />
-      </div>
-    )
-  }
+  const role = selectedRole(roles, search.values.role || undefined)
+  const selectRole = (id: string | undefined) => search.set({ role: id })
 
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
@@ -57,7 +36,7 @@ export function Roles() {
         subtitle={t('access.roles.subtitle')}
         actions={
           canManage ? (
-            <Button onClick={() => setSearch({ edit: 'new' })}>
+            <Button onClick={() => edit.open('new')}>
               <PlusIcon aria-hidden />
               {t('access.roles.new')}
             </Button>
@@ -71,29 +50,33 @@ export function Roles() {
           error={error}
           onRetry={() => void refetch()}
           selectedId={role?.id}
-          onSelect={(r) => setSearch({ role: r.id })}
+          onSelect={(r) => selectRole(r.id)}
         />
         {role ? (
           <RolePane
             role={role}
             canManage={canManage}
-            onRename={() => setSearch({ edit: 'rename' })}
-            onDeleted={() => setSearch({ role: undefined })}
+            onRename={() => edit.open('rename')}
+            onDeleted={() => selectRole(undefined)}
           />
         ) : isPending ? (
           <Skeleton className="h-64 w-full" />
         ) : null}
       </div>
       {canManage ? <PolicySection orgId={orgId} /> : null}
-      {canManage && search.edit && roles && (search.edit === 'new' || role) ? (
+      {canManage && roles && (edit.value === 'new' || (edit.value === 'rename' && role)) ? (
         <RoleDialog
-          role={search.edit === 'rename' ? (role ?? null) : null}
+          role={edit.value === 'rename' ? (role ?? null) : null}
           roles={roles}
           orgId={orgId}
-          onClose={() => setSearch({ edit: undefined })}
-          onCreated={(id) => setSearch({ edit: undefined, role: id })}
+          onClose={edit.close}
+          onCreated={(id) => {
+            edit.close()
+            selectRole(id)
+          }}
         />
       ) : null}
+      {person.value ? <PersonAccessPanel userId={person.value} onClose={person.close} /> : null}
     </div>
   )
 }

@@ -1,7 +1,6 @@
 // Roles, their grants and the ask-a-manager policy, over the generated client. A role write can change what any
 // holder of the role may do, so it refreshes the roles and every person's access view; a policy write refreshes
 // the policy.
-import { useQueryClient } from '@tanstack/react-query'
 import {
   getGetAccessPolicyQueryOptions,
   getListRolesQueryOptions,
@@ -13,14 +12,9 @@ import {
   useSetAccessPolicy,
   useSetRoleGrant,
 } from '@/app/api/generated/authz/authz'
-import { invalidatePath } from '@/app/query-client'
-import { useActiveOrgId } from '@/screens/branches/branches/queries'
-import type { RoleRecord } from './roles-model'
 
 export const ROLE_WRITE_PREFIXES = ['/authz/roles', '/authz/users', '/authz/me'] as const
 export const POLICY_WRITE_PREFIXES = ['/authz/policy', '/authz/me'] as const
-
-export { useActiveOrgId }
 
 const params = (orgId: string | null) => (orgId ? { org_id: orgId } : undefined)
 
@@ -30,7 +24,7 @@ export const policyQueryOptions = (orgId: string | null) => getGetAccessPolicyQu
 /** Not requested until an organisation is known (a platform administrator picks one first). */
 export function useRoles(orgId: string | null) {
   const query = useListRoles(params(orgId), { query: { enabled: orgId !== null } })
-  return { ...query, roles: query.data as RoleRecord[] | undefined }
+  return { ...query, roles: query.data }
 }
 
 export function usePolicy(orgId: string | null, enabled = true) {
@@ -38,8 +32,7 @@ export function usePolicy(orgId: string | null, enabled = true) {
 }
 
 export function useRoleMutations() {
-  const queryClient = useQueryClient()
-  const mutation = { onSuccess: () => invalidatePath(queryClient, ...ROLE_WRITE_PREFIXES) }
+  const mutation = { meta: { invalidates: ROLE_WRITE_PREFIXES } }
   return {
     create: useCreateRole({ mutation }),
     rename: useRenameRole({ mutation }),
@@ -49,8 +42,5 @@ export function useRoleMutations() {
 }
 
 export function usePolicyMutation() {
-  const queryClient = useQueryClient()
-  return useSetAccessPolicy({
-    mutation: { onSuccess: () => invalidatePath(queryClient, ...POLICY_WRITE_PREFIXES) },
-  })
+  return useSetAccessPolicy({ mutation: { meta: { invalidates: POLICY_WRITE_PREFIXES } } })
 }

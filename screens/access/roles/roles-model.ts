@@ -1,21 +1,13 @@
 import { CAPABILITIES, type Capability, type RoleKind } from '@/app/access/catalogue'
 import type { Limits } from '@/app/access/limits'
+import type { AccessRole, RoleGrant } from '@/app/api/generated/model'
 
 // The rules of the roles screen that need no React: which role is shown, what each capability row offers for it,
 // and the checks on role names.
 
-export type RoleGrantRecord = { capability: string; limits?: Limits | null }
+export type RoleGrantRecord = RoleGrant
 
-export type RoleRecord = {
-  id: string
-  name_en: string
-  name_ar: string
-  kind: RoleKind
-  members: number
-  editable: boolean
-  is_system: boolean
-  grants: readonly RoleGrantRecord[]
-}
+export type RoleRecord = AccessRole
 
 /** The role in the address, else the first branch manager role, else the first role. */
 export function selectedRole<R extends Pick<RoleRecord, 'id' | 'kind'>>(

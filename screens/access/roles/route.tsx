@@ -1,25 +1,24 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
-import { z } from 'zod'
+import { field } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
+import { rolesQueryOptions } from './queries'
 
-// `role` is the selected role's id; `edit` opens the dialog: "new" or "rename" (the selected role). A value that
-// does not parse is dropped, so an old or hand-edited address still opens the screen.
-export const rolesSearchSchema = z.object({
-  role: z.string().trim().min(1).optional().catch(undefined),
-  edit: z.enum(['new', 'rename']).optional().catch(undefined),
-})
-
-export type RolesSearch = z.infer<typeof rolesSearchSchema>
+// `role` is the selected role's id; `edit` opens the dialog ("new", or "rename" for the selected role); `user`
+// opens one person's access over the roles (links from the old permissions page and from other screens).
+export const rolesSearchSpec = { role: field.string({ keepsPage: true }) }
 
 export const rolesRoute = screenRoute({
   path: '/access/roles',
   titleKey: 'pages.roles',
   title: 'Roles & Permissions',
-  validateSearch: (search) => rolesSearchSchema.parse(search),
-  component: lazyRouteComponent(() => import('./Roles'), 'Roles'),
+  filters: rolesSearchSpec,
+  extraSearch: ['edit', 'user'],
   requires: {
     any: ['staff.permissions.read', 'staff.roles.manage'],
     reasonKey: 'access.restricted.roles',
     reason: 'Only people who can see permissions can open this page.',
   },
+  requiresOrg: true,
+  load: ({ queryClient, orgId }) => queryClient.ensureQueryData(rolesQueryOptions(orgId)),
+  component: lazyRouteComponent(() => import('./Roles'), 'Roles'),
 })

@@ -1,11 +1,10 @@
-import { useNavigate } from '@tanstack/react-router'
-import { PlusIcon, UsersIcon } from 'lucide-react'
+import { PlusIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
-import { EmptyState } from '@/app/components/empty-state'
 import { tableBinding } from '@/app/components/data-table'
 import { PageHeader } from '@/app/components/page-header'
-import { useListFilters } from '@/app/routes/list-filters'
+import { useDialogParam, useScreenSearch } from '@/app/routes/list-filters'
+import { useActiveOrgId } from '@/app/scope/scope-data'
 import { Button } from '@/app/ui/button'
 import { AccessTabs } from '../AccessTabs'
 import { BranchAccessDialog } from './components/BranchAccessDialog'
@@ -14,49 +13,20 @@ import { UserDialog } from './components/UserDialog'
 import { UserFigures } from './components/UserFigures'
 import { UsersExport } from './components/UsersExport'
 import { UsersTable } from './components/UsersTable'
-import { useActiveOrgId, useUsers } from './queries'
-import { usersListSpec, usersRoute } from './route'
-
-type DialogParam = 'edit' | 'branches' | 'access'
+import { useUsers } from './queries'
+import { usersListSpec } from './route'
 
 export function Users() {
   const { t } = useTranslation()
   const access = useAccess()
-  const orgId = useActiveOrgId()
-  const search = usersRoute.useSearch()
-  const navigate = useNavigate()
-  const filters = useListFilters(usersListSpec)
-  const q = String(filters.values.q)
-  const page = Number(filters.values.page)
-  const users = useUsers(orgId, q, page)
+  const orgId = useActiveOrgId()!
+  const filters = useScreenSearch(usersListSpec)
+  const edit = useDialogParam('edit')
+  const branches = useDialogParam('branches')
+  const person = useDialogParam('access')
+  const users = useUsers(orgId, filters.values.q, filters.values.page)
   const rows = users.data?.data
-
-  function setSearch(patch: Partial<Record<DialogParam, string>>) {
-    void navigate({
-      to: '.',
-      search: (prev: Record<string, unknown>) => ({ ...prev, ...patch }),
-      replace: true,
-    })
-  }
-  const open = (param: DialogParam, id: string) => setSearch({ [param]: id })
-  const close = (param: DialogParam) => () => setSearch({ [param]: undefined })
-
-  if (!orgId) {
-    return (
-      <div className="mx-auto w-full max-w-6xl">
-        <AccessTabs />
-        <PageHeader title={t('access.users.title')} />
-        <EmptyState
-          icon={UsersIcon}
-          title={t('access.users.noOrgTitle')}
-          description={t('access.users.noOrgBody')}
-        />
-      </div>
-    )
-  }
-
-  const byId = (id: string | undefined) => (id ? rows?.find((r) => r.id === id) : undefined)
-  const branchesUser = byId(search.branches)
+  const branchesUser = branches.value ? rows?.find((r) => r.id === branches.value) : undefined
 
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
@@ -67,9 +37,9 @@ export function Users() {
           subtitle={t('access.users.subtitle')}
           actions={
             <>
-              <UsersExport orgId={orgId} search={q} disabled={!rows?.length} />
+              <UsersExport orgId={orgId} search={filters.values.q} disabled={!rows?.length} />
               {access.can('staff.users.create') ? (
-                <Button onClick={() => open('edit', 'new')}>
+                <Button onClick={() => edit.open('new')}>
                   <PlusIcon aria-hidden />
                   {t('access.users.new')}
                 </Button>
@@ -86,23 +56,15 @@ export function Users() {
         onRetry={() => void users.refetch()}
         {...tableBinding(filters)}
         pageCount={users.data?.total_pages}
-        onOpen={(row) => open('edit', row.id)}
-        onPermissions={(row) => open('access', row.id)}
-        onBranches={(row) => open('branches', row.id)}
+        onOpen={(row) => edit.open(row.id)}
+        onPermissions={(row) => person.open(row.id)}
+        onBranches={(row) => branches.open(row.id)}
       />
-      {search.edit ? (
-        <UserDialog
-          edit={search.edit}
-          orgId={orgId}
-          rows={rows}
-          failed={users.isError}
-          onClose={close('edit')}
-        />
+      {edit.value ? <UserDialog edit={edit.value} orgId={orgId} rows={rows} onClose={edit.close} /> : null}
+      {branchesUser ? (
+        <BranchAccessDialog user={branchesUser} orgId={orgId} onClose={branches.close} />
       ) : null}
-      {search.branches && branchesUser ? (
-        <BranchAccessDialog user={branchesUser} orgId={orgId} onClose={close('branches')} />
-      ) : null}
-      {search.access ? <PersonAccessPanel userId={search.access} onClose={close('access')} /> : null}
+      {person.value ? <PersonAccessPanel userId={person.value} onClose={person.close} /> : null}
     </div>
   )
 }

@@ -15,11 +15,8 @@ import {
 } from '@/app/api/generated/users/users'
 import type { ListUsersParams, UserAccount } from '@/app/api/generated/model'
 import type { ExportPageFn } from '@/app/export'
-import { invalidatePath } from '@/app/query-client'
 
-export { currentOrgId, useActiveOrgId } from '@/screens/branches/branches/queries'
-
-export const USER_WRITE_PREFIXES = ['/users'] as const
+const invalidates = ['/users']
 export const USERS_PAGE_SIZE = 20
 
 /** The list request: the search and the one-based page go to the service, which pages and counts. */
@@ -59,12 +56,10 @@ export function usersExportPages(orgId: string, q?: string): ExportPageFn<UserAc
 }
 
 export function useUserMutations() {
-  const queryClient = useQueryClient()
-  const mutation = { onSuccess: () => invalidatePath(queryClient, ...USER_WRITE_PREFIXES) }
   return {
-    create: useCreateUser({ mutation }),
-    update: useUpdateUser({ mutation }),
-    remove: useDeleteUser({ mutation }),
+    create: useCreateUser({ mutation: { meta: { invalidates, successKey: 'access.users.created' } } }),
+    update: useUpdateUser({ mutation: { meta: { invalidates, successKey: 'access.users.updated' } } }),
+    remove: useDeleteUser({ mutation: { meta: { invalidates, successKey: 'access.users.deleted' } } }),
   }
 }
 
@@ -85,7 +80,6 @@ export function useUserBranchAccess(userId: string) {
 }
 
 export function useBranchAccessMutations() {
-  const queryClient = useQueryClient()
-  const mutation = { onSuccess: () => invalidatePath(queryClient, ...USER_WRITE_PREFIXES) }
+  const mutation = { meta: { invalidates } }
   return { add: useAddUserBranch({ mutation }), remove: useRemoveUserBranch({ mutation }) }
 }

@@ -1,35 +1,26 @@
-import { createRoute, lazyRouteComponent } from '@tanstack/react-router'
-import { requireAccess } from '@/app/access/require-access'
-import { appLayoutRoute } from '@/app/routes/app-layout-route'
-import { restoreListFilters } from '@/app/routes/list-filters'
-import { field, listSearch, parseListValues } from '@/app/routes/list-search'
-import { currentOrgId, usersQueryOptions } from './queries'
+import { lazyRouteComponent } from '@tanstack/react-router'
+import { field } from '@/app/routes/list-search'
+import { screenRoute } from '@/app/routes/screen-route'
+import { usersQueryOptions } from './queries'
 
-// The list's filters: `q` is the search text the service matches, `page` the table's page. Each of the others
-// opens one dialog: `edit` the user dialog ("new" or an account's id), `branches` the branch access dialog,
-// `access` the person's access. A value that does not parse is dropped, so an old or hand-edited address still
-// opens the list.
+// `q` is the search text the service matches, `page` the table's page. Each of the others opens one dialog:
+// `edit` the user dialog ("new" or an account's id), `branches` the branch access dialog, `access` the person's
+// access.
 export const usersListSpec = { q: field.string(), page: field.page() }
 
-export const usersRoute = createRoute({
-  getParentRoute: () => appLayoutRoute,
+export const usersRoute = screenRoute({
   path: '/access/users',
-  validateSearch: listSearch(usersListSpec, ['edit', 'branches', 'access']),
-  beforeLoad: restoreListFilters(usersListSpec),
-  staticData: { titleKey: 'pages.users', title: 'Users', list: true },
-  loaderDeps: ({ search }) => parseListValues(usersListSpec, search),
-  // A prefetch, not ensureQueryData: someone who may not read accounts gets the restricted panel, not an error page.
-  loader: ({ context, deps }) => {
-    const orgId = currentOrgId()
-    if (orgId)
-      return context.queryClient.prefetchQuery(usersQueryOptions(orgId, String(deps.q), Number(deps.page)))
+  titleKey: 'pages.users',
+  title: 'Users',
+  filters: usersListSpec,
+  extraSearch: ['edit', 'branches', 'access'],
+  requires: {
+    any: ['staff.users.read', 'staff.permissions.read'],
+    reasonKey: 'access.restricted.users',
+    reason: 'Only people who can see staff accounts can open this page.',
   },
-  component: requireAccess(
-    lazyRouteComponent(() => import('./Users'), 'Users'),
-    {
-      any: ['staff.users.read', 'staff.permissions.read'],
-      reasonKey: 'access.restricted.users',
-      reason: 'Only people who can see staff accounts can open this page.',
-    },
-  ),
+  requiresOrg: true,
+  load: ({ queryClient, orgId, search }) =>
+    queryClient.ensureQueryData(usersQueryOptions(orgId!, search.q, search.page)),
+  component: lazyRouteComponent(() => import('./Users'), 'Users'),
 })

@@ -27,6 +27,7 @@ const teller: UserRecord = {
   role: 'teller',
   is_active: true,
   has_pin: true,
+  created_at: '2026-01-01T00:00:00Z',
 }
 
 const form = (patch: Partial<UserFormValues>): UserFormValues => ({
@@ -153,6 +154,11 @@ describe('what saving sends', () => {
     })
     expect(createBody(values, 'o1', true).org_id).toBe('o2')
     expect(createBody({ ...values, org_id: '' }, 'o1', true).org_id).toBe('o1')
+  })
+
+  it("a platform administrator's new platform-administrator account is sent without an organisation", () => {
+    const values = form({ role: 'super_admin', org_id: 'o2', email: 'ops@tavro.test', password: 'secret' })
+    expect(createBody(values, 'o1', true)).not.toHaveProperty('org_id')
   })
 })
 

@@ -1,23 +1,13 @@
 // The user dialog's values, its rules and the bodies it sends. Pure functions, so who may be offered which role,
 // which fields a PIN role needs and what an empty field sends are tested without rendering anything.
+import type { UserAccount, UserCreate } from '@/app/api/generated/model'
 import type { UserRole } from '@/app/session/current-user'
 import { USER_ROLES } from '@/app/session/session'
 
 export type { UserRole }
 
 /** A staff account as the service answers it (never the PIN or any hash). */
-export type UserRecord = {
-  id: string
-  org_id: string | null
-  branch_id: string | null
-  name: string
-  email: string | null
-  phone: string | null
-  role: UserRole
-  is_active: boolean
-  has_pin: boolean
-  created_at?: string
-}
+export type UserRecord = UserAccount
 
 /** Roles that sign in at the till with a PIN; for them e-mail and password are optional. */
 export const PIN_ROLES: readonly UserRole[] = ['teller', 'waiter', 'kitchen']
@@ -138,12 +128,15 @@ export function updateBody(values: UserFormValues) {
   }
 }
 
-/** `orgId` is the organisation in scope; a platform administrator's choice in the dialog wins. */
-export function createBody(values: UserFormValues, orgId: string, platform: boolean) {
+/**
+ * `orgId` is the organisation in scope; a platform administrator's choice in the dialog wins. A platform
+ * administrator's account belongs to no organisation, so none is sent for one.
+ */
+export function createBody(values: UserFormValues, orgId: string, platform: boolean): UserCreate {
   return {
     name: values.name.trim(),
     role: values.role,
-    org_id: platform ? values.org_id || orgId : orgId,
+    ...(values.role === 'super_admin' ? {} : { org_id: platform ? values.org_id || orgId : orgId }),
     email: orNull(values.email),
     phone: orNull(values.phone),
     is_active: values.is_active,

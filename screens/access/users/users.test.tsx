@@ -12,6 +12,7 @@ const base = {
   phone: null,
   is_active: true,
   has_pin: false,
+  created_at: '2026-01-01T00:00:00Z',
 } as const
 const mona: UserRecord = {
   ...base,
@@ -254,9 +255,24 @@ describe('users screen', { timeout: 30_000 }, () => {
     expect(within(menu).getByRole('menuitem', { name: 'Assign branches' })).toBeInTheDocument()
   })
 
-  it('an account dialog opened from the address says so when the list cannot be read', async () => {
+  it('an account dialog opened from the address reads an account not on the page shown', async () => {
+    const { requests } = await renderApp('/access/users?edit=u9', {
+      routes: {
+        'GET /users': list,
+        'GET /users/u9': { status: 200, data: { ...karim, id: 'u9', name: 'Nour Adel' } },
+      },
+    })
+    const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
+    expect(await within(dialog).findByDisplayValue('Nour Adel')).toBeInTheDocument()
+    expect(requests.some((r) => r.url === '/users/u9')).toBe(true)
+  })
+
+  it('an account dialog opened from the address says so when the account cannot be read', async () => {
     await renderApp('/access/users?edit=u3', {
-      routes: { 'GET /users': { status: 403, data: { code: 'FORBIDDEN', error: 'Forbidden' } } },
+      routes: {
+        'GET /users': { status: 403, data: { code: 'FORBIDDEN', error: 'Forbidden' } },
+        'GET /users/u3': { status: 403, data: { code: 'FORBIDDEN', error: 'Forbidden' } },
+      },
     })
     const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
     expect(await within(dialog).findByText("Couldn't load this")).toBeInTheDocument()

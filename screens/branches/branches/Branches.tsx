@@ -1,43 +1,29 @@
-import { useNavigate } from '@tanstack/react-router'
-import { Building2Icon, PlusIcon, WarehouseIcon } from 'lucide-react'
+import { PlusIcon, WarehouseIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
-import { EmptyState } from '@/app/components/empty-state'
+import { can, usePermissions } from '@/app/access/use-permissions'
 import { PageHeader } from '@/app/components/page-header'
 import { tableBinding } from '@/app/components/data-table'
-import { useListFilters } from '@/app/routes/list-filters'
+import { useDialogParam, useScreenSearch } from '@/app/routes/list-filters'
+import { useActiveOrgId, usePlaces } from '@/app/scope/scope-data'
 import { Button } from '@/app/ui/button'
 import { BranchDialog } from './components/BranchDialog'
 import { BranchesExport } from './components/BranchesExport'
 import { BranchFigures } from './components/BranchFigures'
 import { BranchesTable } from './components/BranchesTable'
-import { useActiveOrgId, useBranches, type BranchRecord } from './queries'
-import { branchesListSpec, branchesRoute } from './route'
+import { branchesListSpec } from './route'
 
 export function Branches() {
   const { t } = useTranslation()
-  const orgId = useActiveOrgId()
-  const search = branchesRoute.useSearch()
-  const navigate = useNavigate()
-  const branches = useBranches(orgId)
-  const filters = useListFilters(branchesListSpec)
-  const rows = branches.data as BranchRecord[] | undefined
-
-  function setEdit(edit: string | undefined) {
-    void navigate({ to: '.', search: (prev: Record<string, unknown>) => ({ ...prev, edit }), replace: true })
-  }
-
-  if (!orgId) {
-    return (
-      <div className="mx-auto w-full max-w-6xl">
-        <PageHeader title={t('branches.title')} />
-        <EmptyState
-          icon={Building2Icon}
-          title={t('branches.noOrgTitle')}
-          description={t('branches.noOrgBody')}
-        />
-      </div>
-    )
-  }
+  const orgId = useActiveOrgId()!
+  const view = usePermissions()
+  const branches = usePlaces(orgId)
+  const filters = useScreenSearch(branchesListSpec)
+  const dialog = useDialogParam('edit')
+  const rows = branches.data
+  const mayCreate = can(view, 'branches.create')
+  const mayEdit = can(view, 'branches.edit')
+  // Someone who may not change a branch is never offered a dialog that ends in a refusal.
+  const dialogShown = dialog.value && (dialog.value.startsWith('new') ? mayCreate : mayEdit)
 
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
@@ -47,14 +33,18 @@ export function Branches() {
         actions={
           <>
             <BranchesExport rows={rows ?? []} />
-            <Button variant="outline" onClick={() => setEdit('new-warehouse')}>
-              <WarehouseIcon aria-hidden />
-              {t('branches.newWarehouse')}
-            </Button>
-            <Button onClick={() => setEdit('new')}>
-              <PlusIcon aria-hidden />
-              {t('branches.new')}
-            </Button>
+            {mayCreate ? (
+              <>
+                <Button variant="outline" onClick={() => dialog.open('new-warehouse')}>
+                  <WarehouseIcon aria-hidden />
+                  {t('branches.newWarehouse')}
+                </Button>
+                <Button onClick={() => dialog.open('new')}>
+                  <PlusIcon aria-hidden />
+                  {t('branches.new')}
+                </Button>
+              </>
+            ) : null}
           </>
         }
       />
@@ -65,10 +55,11 @@ export function Branches() {
         error={branches.error}
         onRetry={() => void branches.refetch()}
         {...tableBinding(filters)}
-        onEdit={(row) => setEdit(row.id)}
+        onEdit={mayEdit ? (row) => dialog.open(row.id) : undefined}
+        mayDelete={can(view, 'branches.delete')}
       />
-      {search.edit ? (
-        <BranchDialog edit={search.edit} orgId={orgId} rows={rows} onClose={() => setEdit(undefined)} />
+      {dialogShown ? (
+        <BranchDialog edit={dialog.value!} orgId={orgId} rows={rows} onClose={dialog.close} />
       ) : null}
     </div>
   )

@@ -35,6 +35,9 @@ const stored: BranchRecord = {
   service_charge_taxable: false,
   old_bill_hours: 3,
   standard_float: 50000,
+  name_translations: null,
+  created_at: '2026-01-01T00:00:00Z',
+  updated_at: '2026-01-01T00:00:00Z',
 }
 
 describe('rates, the float and cleared fields', () => {

@@ -1,6 +1,7 @@
 // The branch dialog's values and their conversions to and from the service's record. Pure functions, so the rules
 // (rates typed as per cent and stored as fractions, the float typed in pounds and sent in piastres, what a cleared
 // field sends) are tested without rendering anything.
+import type { Branch, BranchKind } from '@/app/api/generated/model'
 import {
   piastresFromPounds,
   poundsFromPiastres,
@@ -8,7 +9,7 @@ import {
   ratePercentFromFraction,
 } from '@/app/format'
 
-export type BranchKind = 'branch' | 'warehouse'
+export type { BranchKind }
 export type PrinterModel = 'none' | 'star' | 'epson'
 
 export const PRINTER_MODELS: readonly PrinterModel[] = ['none', 'star', 'epson']
@@ -17,31 +18,8 @@ export const DEFAULT_PRINTER_PORT = 9100
 export const DEFAULT_GEO_RADIUS = 200
 export const DEFAULT_OLD_BILL_HOURS = 3
 
-/** The record as the service answers it (the fields this screen reads). */
-export type BranchRecord = {
-  id: string
-  org_id: string
-  kind: BranchKind
-  name: string
-  /** The name in other languages by tag ({"ar": "الزمالك"}); shown in place of `name` in that language. */
-  name_translations?: Record<string, string> | null
-  address: string | null
-  phone: string | null
-  timezone: string
-  is_active: boolean
-  printer_brand: 'star' | 'epson' | null
-  printer_ip: string | null
-  printer_port: number | null
-  latitude: number | null
-  longitude: number | null
-  geo_radius_meters: number | null
-  tax_rate: number | null
-  tax_inclusive: boolean | null
-  service_charge_rate: number | null
-  service_charge_taxable: boolean | null
-  old_bill_hours: number
-  standard_float: number | null
-}
+/** The record as the service answers it. */
+export type BranchRecord = Branch
 
 /** What the dialog's inputs hold: numbers as typed text, so a cleared field stays distinguishable from 0. */
 export type BranchFormValues = {

@@ -1,6 +1,8 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { viewFromCatalogue } from '@/app/access/access-loader'
+import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
 import { clearRememberedFilters } from '@/app/routes/list-filters'
 import { renderApp, TEST_OWNER } from '@/app/test-utils'
 import type { BranchRecord } from './branch-form'
@@ -22,6 +24,9 @@ const base = {
   service_charge_taxable: null,
   old_bill_hours: 3,
   standard_float: null,
+  name_translations: null,
+  created_at: '2026-01-01T00:00:00Z',
+  updated_at: '2026-01-01T00:00:00Z',
 } as const
 
 const zamalek: BranchRecord = {
@@ -41,8 +46,12 @@ const maadi: BranchRecord = { ...base, id: 'b2', kind: 'branch', name: 'Maadi', 
 const store: BranchRecord = { ...base, id: 'w1', kind: 'warehouse', name: 'Obour Store', is_active: true }
 
 describe('branches screen', { timeout: 30_000 }, () => {
+  beforeEach(() => publishPermissionView(viewFromCatalogue('org_admin')))
   // The list remembers its search for the tab; each case starts in a fresh one.
-  afterEach(() => clearRememberedFilters())
+  afterEach(() => {
+    clearRememberedFilters()
+    publishPermissionView(SIGNED_OUT_VIEW)
+  })
 
   it('shows the figures and the table, and searches by name', async () => {
     await renderApp('/branches', {
@@ -141,5 +150,25 @@ describe('branches screen', { timeout: 30_000 }, () => {
       expect(within(table).getByText(text).closest('bdi')).not.toBeNull()
     const picker = screen.getByRole('button', { name: 'الفرع' })
     await waitFor(() => expect(picker).toHaveTextContent('الزمالك'))
+  })
+
+  it('offers no New, Edit or Delete to someone who may only look, and no dialog from the address', async () => {
+    publishPermissionView({ ...viewFromCatalogue('org_admin'), permissions: new Set(['branches.read']) })
+    await renderApp('/branches?edit=b1', {
+      routes: { 'GET /branches': { status: 200, data: [zamalek, maadi, store] } },
+    })
+    const table = await screen.findByRole('table', { name: 'Branches and warehouses' })
+    expect(within(table).getByText('Zamalek')).toBeInTheDocument()
+    expect(screen.queryByRole('button', { name: 'New' })).toBeNull()
+    expect(screen.queryByRole('button', { name: /warehouse/i })).toBeNull()
+    expect(screen.queryByRole('button', { name: /Edit|Delete/ })).toBeNull()
+    expect(screen.queryByRole('dialog')).toBeNull()
+  })
+
+  it('gives someone without the branches the restricted panel, not an error page', async () => {
+    publishPermissionView({ ...viewFromCatalogue('kitchen'), permissions: new Set(['kitchen.tickets.read']) })
+    await renderApp('/branches')
+    expect(await screen.findByText('Not available on this account')).toBeInTheDocument()
+    expect(screen.getByRole('heading', { name: 'Branches' })).toBeInTheDocument()
   })
 })

@@ -15,6 +15,10 @@
 import type { Role } from './role';
 
 export interface UserCreate {
+  /**
+     * @minLength 1
+     * @maxLength 120
+     */
   name: string;
   role: Role;
   /**
@@ -31,7 +35,10 @@ export interface UserCreate {
   email?: string | null;
   /** @nullable */
   phone?: string | null;
-  /** Exactly 6 digits */
+  /**
+     * Exactly 6 digits
+     * @pattern ^[0-9]{6}$
+     */
   pin?: string;
   password?: string;
   is_active?: boolean;

@@ -15,6 +15,10 @@
 import type { Role } from './role';
 
 export interface UserUpdate {
+  /**
+     * @minLength 1
+     * @maxLength 120
+     */
   name?: string;
   role?: Role;
   /** @nullable */
@@ -23,7 +27,10 @@ export interface UserUpdate {
   email?: string | null;
   /** @nullable */
   phone?: string | null;
-  /** Exactly 6 digits; absent keeps the PIN */
+  /**
+     * Exactly 6 digits; absent keeps the PIN
+     * @pattern ^[0-9]{6}$
+     */
   pin?: string;
   /** Absent keeps the password */
   password?: string;

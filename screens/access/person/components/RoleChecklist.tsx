@@ -1,6 +1,5 @@
 import { useMemo, useState } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
 import { notify } from '@/app/components/notify'
 import { Button } from '@/app/ui/button'
 import { roleName, type RoleRecord } from '@/screens/access/roles/roles-model'
@@ -46,8 +45,8 @@ export function RoleChecklist({ userId, assignments, roles, branches, onDone }: 
       await save.mutateAsync({ id: userId, data: assignmentsBody(draft) })
       notify.success(t('access.person.rolesSaved'))
       onDone()
-    } catch (error) {
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache.
     }
   }
 

@@ -1,7 +1,6 @@
 import { useId, useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import type { RoleKind } from '@/app/access/catalogue'
-import { getErrorMessage } from '@/app/api/errors'
 import { notify } from '@/app/components/notify'
 import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
@@ -61,8 +60,8 @@ export function RoleDialog({ role, roles, orgId, onClose, onCreated }: RoleDialo
         notify.success(t('access.roles.created'))
         onCreated((created as { id: string }).id)
       }
-    } catch (error) {
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache.
     }
   }
 

@@ -1,5 +1,4 @@
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
 import { useConfirm } from '@/app/components/confirm-dialog'
 import { notify } from '@/app/components/notify'
 import { useRoleMutations } from '../queries'
@@ -22,8 +21,8 @@ export function useDeleteRole() {
       await remove.mutateAsync({ id: role.id })
       notify.success(t('access.roles.deleted'))
       return true
-    } catch (error) {
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache.
       return false
     }
   }

@@ -2,7 +2,6 @@ import { useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import { getErrorMessage } from '@/app/api/errors'
 import { ErrorState } from '@/app/components/error-state'
-import { notify } from '@/app/components/notify'
 import { useLocalName } from '@/app/i18n/bilingual-name'
 import { Button } from '@/app/ui/button'
 import {
@@ -14,7 +13,7 @@ import {
   DialogTitle,
 } from '@/app/ui/dialog'
 import { Skeleton } from '@/app/ui/skeleton'
-import { useBranches, type BranchRecord } from '@/screens/branches/branches/queries'
+import { usePlaces } from '@/app/scope/scope-data'
 import { nameIn, type UserRecord } from '../user-form'
 import { useBranchAccessMutations, useUserBranchAccess } from '../queries'
 import { Switch } from '@/app/ui/switch'
@@ -23,13 +22,14 @@ export type BranchAccessDialogProps = { user: UserRecord; orgId: string; onClose
 
 export function BranchAccessDialog({ user, orgId, onClose }: BranchAccessDialogProps) {
   const { t } = useTranslation()
-  const branches = useBranches(orgId)
+  const branches = usePlaces(orgId)
   const held = useUserBranchAccess(user.id)
   const { add, remove } = useBranchAccessMutations()
   const localName = useLocalName()
   // While one switch is being sent, every switch waits: each answer changes what the others show.
+  // Warehouses are listed beside the branches: stock staff work there.
   const [pending, setPending] = useState(false)
-  const places = (branches.data as BranchRecord[] | undefined)?.filter((b) => b.kind === 'branch')
+  const places = branches.data
   const access = held.data ? new Map(held.data.map((b) => [b.branch_id, b])) : undefined
 
   async function handleToggle(branchId: string, next: boolean) {
@@ -37,8 +37,8 @@ export function BranchAccessDialog({ user, orgId, onClose }: BranchAccessDialogP
     try {
       if (next) await add.mutateAsync({ id: user.id, data: { branch_id: branchId } })
       else await remove.mutateAsync({ id: user.id, branchId })
-    } catch (error) {
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache.
     } finally {
       setPending(false)
     }

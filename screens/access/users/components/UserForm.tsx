@@ -1,8 +1,5 @@
 import { useState, type FormEvent } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
-import { notify } from '@/app/components/notify'
-import { Button } from '@/app/ui/button'
 import {
   createBody,
   isPinRole,
@@ -16,7 +13,7 @@ import {
 } from '../user-form'
 import { useUserMutations } from '../queries'
 import { ActiveField } from './ActiveField'
-import { FormField } from '@/app/ui/form-field'
+import { FormActions, FormField } from '@/app/ui/form-field'
 import { OrgField } from './OrgField'
 import { PinField } from './PinField'
 import { RoleField } from './RoleField'
@@ -51,17 +48,11 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
     setErrors(found)
     if (Object.keys(found).length > 0) return
     try {
-      if (original) {
-        await update.mutateAsync({ id: original.id, data: updateBody(values) })
-        notify.success(t('access.users.updated'))
-      } else {
-        await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
-        notify.success(t('access.users.created'))
-      }
+      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
+      else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
       onDone()
-    } catch (error) {
-      // The dialog stays open with what was typed.
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache; the dialog stays open with what was typed.
     }
   }
 
@@ -123,14 +114,7 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         onValueChange={(password) => handleChange({ password })}
       />
       <ActiveField checked={values.is_active} onChange={(is_active) => handleChange({ is_active })} />
-      <div className="flex justify-end gap-2 border-t border-border pt-4">
-        <Button type="button" variant="outline" onClick={onDone}>
-          {t('access.users.dialog.cancel')}
-        </Button>
-        <Button type="submit" disabled={saving} aria-busy={saving}>
-          {saving ? t('access.users.dialog.saving') : t('access.users.dialog.save')}
-        </Button>
-      </div>
+      <FormActions saving={saving} onCancel={onDone} />
     </form>
   )
 }

@@ -1,15 +1,13 @@
 import { useId, useState, type FormEvent } from 'react'
 import { useTranslation } from 'react-i18next'
-import { getErrorMessage } from '@/app/api/errors'
-import { notify } from '@/app/components/notify'
 import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
-import { Button } from '@/app/ui/button'
+import { notify } from '@/app/components/notify'
 import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
 import { validateBranch, type BranchErrors } from '../branch-validation'
 import { useBranchMutations } from '../queries'
 import { BranchKindField } from './BranchKindField'
-import { CheckField, FormField } from '@/app/ui/form-field'
+import { CheckField, FormActions, FormField } from '@/app/ui/form-field'
 import { LocationFields } from './LocationFields'
 import { PrinterFields } from './PrinterFields'
 import { SellingFields } from './SellingFields'
@@ -45,17 +43,20 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
     setErrors(found)
     if (Object.keys(found).length > 0) return
     try {
-      if (original) {
-        await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
-        notify.success(t('branches.updated'))
-      } else {
-        await create.mutateAsync({ data: createBody(values, orgId) })
-        notify.success(t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created'))
-      }
+      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
+      else
+        await create.mutateAsync(
+          { data: createBody(values, orgId) },
+          {
+            onSuccess: () =>
+              notify.success(
+                t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created'),
+              ),
+          },
+        )
       onDone()
-    } catch (error) {
-      // The dialog stays open with what was typed.
-      notify.error(getErrorMessage(error))
+    } catch {
+      // Shown once by the mutation cache; the dialog stays open with what was typed.
     }
   }
 
@@ -123,14 +124,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
       {selling && user?.role === 'super_admin' ? (
         <TaxOverrideFields values={values} errors={errors} onChange={handleChange} />
       ) : null}
-      <div className="flex justify-end gap-2 border-t border-border pt-4">
-        <Button type="button" variant="outline" onClick={onDone}>
-          {t('branches.dialog.cancel')}
-        </Button>
-        <Button type="submit" disabled={saving} aria-busy={saving}>
-          {saving ? t('branches.dialog.saving') : t('branches.dialog.save')}
-        </Button>
-      </div>
+      <FormActions saving={saving} onCancel={onDone} />
     </form>
   )
 }

@@ -17,7 +17,9 @@ export type BranchesTableProps = Binding & {
   isLoading: boolean
   error: unknown
   onRetry: () => void
-  onEdit: (row: BranchRecord) => void
+  /** Opens a row's dialog; absent for people who may not change branches. */
+  onEdit?: (row: BranchRecord) => void
+  mayDelete: boolean
 }
 
 /** Whether a row matches the search text (the name in either language, address, phone or printer IP). */
@@ -30,7 +32,15 @@ export function branchMatches(row: BranchRecord, search: string): boolean {
   )
 }
 
-export function BranchesTable({ rows, isLoading, error, onRetry, onEdit, ...binding }: BranchesTableProps) {
+export function BranchesTable({
+  rows,
+  isLoading,
+  error,
+  onRetry,
+  onEdit,
+  mayDelete,
+  ...binding
+}: BranchesTableProps) {
   const { t } = useTranslation()
   const handleDelete = useDeleteBranch()
   const nameOf = useLocalName()
@@ -75,26 +85,34 @@ export function BranchesTable({ rows, isLoading, error, onRetry, onEdit, ...bind
       // A search that matches nothing says so; only an empty list invites adding the first place.
       empty={search.trim() ? undefined : <EmptyState icon={StoreIcon} title={t('branches.empty')} />}
       onRowClick={onEdit}
-      rowActions={(row) => (
-        <div className="flex justify-end gap-1">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={t('branches.editNamed', { name: nameOf(row) })}
-            onClick={() => onEdit(row)}
-          >
-            <PencilIcon aria-hidden />
-          </Button>
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={t('branches.deleteNamed', { name: nameOf(row) })}
-            onClick={() => void handleDelete(row)}
-          >
-            <Trash2Icon aria-hidden className="text-destructive" />
-          </Button>
-        </div>
-      )}
+      rowActions={
+        onEdit || mayDelete
+          ? (row) => (
+              <div className="flex justify-end gap-1">
+                {onEdit ? (
+                  <Button
+                    variant="ghost"
+                    size="icon"
+                    aria-label={t('branches.editNamed', { name: nameOf(row) })}
+                    onClick={() => onEdit(row)}
+                  >
+                    <PencilIcon aria-hidden />
+                  </Button>
+                ) : null}
+                {mayDelete ? (
+                  <Button
+                    variant="ghost"
+                    size="icon"
+                    aria-label={t('branches.deleteNamed', { name: nameOf(row) })}
+                    onClick={() => void handleDelete(row)}
+                  >
+                    <Trash2Icon aria-hidden className="text-destructive" />
+                  </Button>
+                ) : null}
+              </div>
+            )
+          : undefined
+      }
     />
   )
 }
