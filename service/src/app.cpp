@@ -8,6 +8,7 @@
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
+#include "http/log.hpp"
 #include "http/static_files.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
@@ -28,6 +29,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.users = users::make_sqlite_store(pool);
   s.authz = authz::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
+  s.sessions = auth::make_sqlite_session_store(pool);
   return s;
 }
 
@@ -64,27 +66,39 @@ void app::add_cors(const http::request& req, http::response& res) const {
 }
 
 http::response app::handle(const http::request& req) {
-  http::response res;
-  try {
+  auto res = guarded(req, [&] {
     std::string_view path = req.path;
-    if (path == "/api" || path.starts_with("/api/")) {
-      res = handle_api(req, path.substr(4));
-    } else if (!svc_.config.web_dir.empty() && (req.verb == http::method::get || req.verb == http::method::head)) {
-      res = http::serve_static(svc_.config.web_dir, path);
-    } else {
-      res = http::error_response(404, "NOT_FOUND", "no such resource");
-    }
-  } catch (const http::api_error& e) {
-    res = http::error_response(e);
-  } catch (const std::exception& e) {
-    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": " << e.what() << '\n';
-    res = http::internal_error_response();
-  } catch (...) {
-    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": unknown failure\n";
-    res = http::internal_error_response();
+    if (path == "/api" || path.starts_with("/api/")) return handle_api(req, path.substr(4));
+    if (!svc_.config.web_dir.empty() && (req.verb == http::method::get || req.verb == http::method::head))
+      return http::serve_static(svc_.config.web_dir, path);
+    return http::error_response(404, "NOT_FOUND", "no such resource");
+  });
+  if (res.deferred) {
+    // The slow rest of the answer gets the same error handling and CORS headers; the server keeps `req` alive
+    // until it has run.
+    res.deferred = [this, &req, work = std::move(res.deferred)] {
+      auto r = guarded(req, work);
+      add_cors(req, r);
+      return r;
+    };
+  } else {
+    add_cors(req, res);
   }
-  add_cors(req, res);
   return res;
+}
+
+http::response app::guarded(const http::request& req, const std::function<http::response()>& work) const {
+  try {
+    return work();
+  } catch (const http::api_error& e) {
+    return http::error_response(e);
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << http::log_safe(req.path) << ": "
+              << http::log_safe(e.what()) << '\n';
+  } catch (...) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << http::log_safe(req.path) << ": unknown failure\n";
+  }
+  return http::internal_error_response();
 }
 
 http::response app::handle_api(const http::request& req, std::string_view api_path) {
@@ -165,14 +179,20 @@ auth::principal authenticate(services& svc, const http::request& req) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
       }))
     throw http::unauthorized();
+  return authenticate_token(svc, h.substr(prefix.size()));
+}
+
+auth::principal authenticate_token(services& svc, std::string_view token) {
   auth::claims c;
-  auto status = svc.tokens.verify(h.substr(prefix.size()), svc.now(), c);
+  auto status = svc.tokens.verify(token, svc.now(), c);
   if (status == auth::token_status::expired) throw http::unauthorized("the sign-in has expired");
   if (status != auth::token_status::valid) throw http::unauthorized();
   // The stored account is the truth: a removed or switched-off account, or one whose organisation or role changed
   // since the token was issued, no longer signs in with it.
   auto u = svc.data.users->find(c.sub);
   if (!u || !u->is_active || u->role != c.role || u->org_id != c.org_id) throw http::unauthorized();
+  // A password reset, a switch-off, a role change or a removal since the token was issued ended this sign-in.
+  if (svc.data.sessions->version(u->id) != c.session) throw http::unauthorized("the sign-in has ended");
   return auth::principal{u->id, u->role, u->org_id, u->branch_id};
 }
 

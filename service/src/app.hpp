@@ -15,6 +15,7 @@
 
 #include "auth/access.hpp"
 #include "auth/rate_limiter.hpp"
+#include "auth/sessions.hpp"
 #include "auth/token.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
@@ -50,6 +51,7 @@ struct stores {
   // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
   std::function<void(const std::function<void()>& work)> write;
+  std::unique_ptr<auth::session_store> sessions;
   stores();
   stores(stores&&) noexcept;
   stores& operator=(stores&&) noexcept;
@@ -113,6 +115,8 @@ class app {
  private:
   [[nodiscard]] http::response handle_api(const http::request& req, std::string_view api_path);
   void add_cors(const http::request& req, http::response& res) const;
+  // Runs `work`, turning any failure into its error answer (never throws).
+  [[nodiscard]] http::response guarded(const http::request& req, const std::function<http::response()>& work) const;
   [[nodiscard]] bool origin_allowed(const std::string& origin) const;
 
   services& svc_;
@@ -130,6 +134,9 @@ void add_user_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);
+// The same check for a bare token: signature, expiry, and the account still live, unchanged and on the same
+// session version.
+[[nodiscard]] auth::principal authenticate_token(services& svc, std::string_view token);
 // Checks X-Org-Id and X-Branch-Id against what the caller may see; throws 403/404.
 [[nodiscard]] auth::scope resolve_scope(services& svc, const auth::principal& who, const http::request& req);
 

@@ -1,8 +1,12 @@
 #include "db/sqlite.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tavro::service::db {
 
@@ -15,9 +19,22 @@ namespace {
   throw sqlite_error(rc, msg);
 }
 
+// The database holds password and PIN hashes: a new file is made readable by its owner only. SQLite gives the
+// -wal and -shm files it creates beside it the same permissions.
+void create_private(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    throw sqlite_error(SQLITE_CANTOPEN, "cannot create database " + path + ": " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 connection::connection(const std::string& path, std::chrono::milliseconds busy_timeout) {
+  create_private(path);
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
