@@ -7,7 +7,7 @@
 //
 // Native figures are Google Benchmark's CPU time of the typed operation alone (build/native: tavro_core_bench,
 // bench/tavro-bench-combos, bench/tavro-bench-costing). Node figures are this process's CPU time per call;
-// Chromium's are wall time (the page has no processor clock). The build machine is shared: compare the ratios of
+// Chromium's are wall time (the page has no processor clock) of the fastest batch of 1000 calls. The build machine is shared: compare the ratios of
 // one run, not figures across runs.
 
 import { execFileSync } from 'node:child_process'

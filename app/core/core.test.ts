@@ -82,4 +82,30 @@ describe('the computation core wrapper', () => {
     }
     expect(() => core.price_line(held, selection)).toThrow('a held value was used after it was released')
   })
+
+  it('decodes each result afresh when a remembered place of the last result now holds something else', () => {
+    // The decoder keeps, per place in an operation's result, the last text and field names it met: texts of one
+    // length that differ, lists that shrink and grow, and a refusal record in place of a priced line must all
+    // come through as they are.
+    const catalog = {
+      item: { id: 'latte', sizes: [{ label: 'M', price: 4500, is_active: true }] },
+      options: [
+        { id: 'oat', name: 'Oat', kind: 'extra', price: 500 },
+        { id: 'soy', name: 'Soy', kind: 'extra', price: 600 },
+        { id: 'rye', name: 'Rye', kind: 'extra', price: 700 },
+      ],
+    }
+    const rounds: string[][] = [['oat', 'rye'], ['soy'], ['rye', 'soy', 'oat'], [], ['nut'], ['soy', 'oat']]
+    for (const ids of [...rounds, ...rounds]) {
+      const line = core.price_line(catalog, { size_label: 'M', options: ids.map((id) => ({ id })) })
+      if (ids[0] === 'nut') {
+        expect(line).toEqual({ error: 'unknown_option', id: 'nut' })
+        continue
+      }
+      if (!('options' in line)) throw new Error(`unexpected refusal ${JSON.stringify(line)}`)
+      expect(line.options.map((o) => [o.id, o.unit_price])).toEqual(
+        ids.map((id) => [id, { oat: 500, soy: 600, rye: 700 }[id]]),
+      )
+    }
+  })
 })

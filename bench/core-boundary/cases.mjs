@@ -110,25 +110,34 @@ export const cases = {
   ],
 }
 
-// Microseconds per call of fn, by the given clock (microseconds), over about `budget` microseconds.
-export function measure(fn, clock, budget = 500_000) {
+// Microseconds per call of fn, by the given clock (microseconds), over about `budget` microseconds: the mean
+// over all calls, or with `fastestBatch` the time of the fastest batch of 1000 calls. A wall clock on a shared
+// machine also counts the time the process waited for a processor; its fastest batch is the cost of the calls
+// themselves.
+export function measure(fn, clock, budget = 500_000, fastestBatch = false) {
   for (let i = 0; i < 2000; i++) fn()
   let n = 0
+  let fastest = Infinity
   const start = clock()
   while (clock() - start < budget) {
+    const batch = clock()
     for (let i = 0; i < 1000; i++) fn()
+    fastest = Math.min(fastest, clock() - batch)
     n += 1000
   }
-  return (clock() - start) / n
+  return fastestBatch ? fastest / 1000 : (clock() - start) / n
 }
 
-export function runAll(core, f, clock) {
+export function runAll(core, f, clock, fastestBatch = false) {
   const calls = Object.fromEntries(Object.entries(cases).map(([name, [, make]]) => [name, make(core, f)]))
   // A first pass over every case lets the engine finish optimising the module (Chromium starts WebAssembly in
   // a baseline compiler and tiers up in the background); the second pass is the one reported.
   for (const c of Object.values(calls)) for (const fn of [c.held, c.sent]) measure(fn, clock, 200_000)
   const out = {}
   for (const [name, c] of Object.entries(calls))
-    out[name] = { held: measure(c.held, clock), sent: measure(c.sent, clock) }
+    out[name] = {
+      held: measure(c.held, clock, 500_000, fastestBatch),
+      sent: measure(c.sent, clock, 500_000, fastestBatch),
+    }
   return out
 }

@@ -314,7 +314,9 @@ void write_value(writer& w, const T& v, bool whole) {
 template <record_type T>
 void write_fields(writer& w, const T& v) {
     boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>([&](auto D) {
-        w.field(D.name);
+        // The name's length is found at compile time, not by strlen on every call.
+        static constexpr std::string_view name = decltype(D)::name;
+        w.field(name);
         write_value(w, v.*D.pointer, false);
     });
 }

@@ -210,6 +210,16 @@ TEST(Writer, WritesRecordsInFieldOrderAndChecksIntegers) {
     w.amount(max_safe_integer + 2);  // a whole-result amount is converted without the test
     d.decode(w.tape());
     EXPECT_EQ(d.root().number(), 9007199254740992.0);
+
+    // A result larger than the buffer kept from call to call grows it without losing what was written.
+    w.clear();
+    w.begin_list();
+    for (int i = 0; i < 3000; ++i) w.text(std::to_string(i));
+    w.end_list();
+    d.decode(w.tape());
+    ASSERT_EQ(d.root().size(), 3000u);
+    int expected = 0;
+    for (const auto item : d.root()) EXPECT_EQ(item.text(), std::to_string(expected++));
 }
 
 TEST(Tape, MalformedTapesAreRefused) {

@@ -192,9 +192,33 @@
   // and checked byte for byte, so a repeated text costs no new string.
   var textCache = new Map();
 
-  // The field names met after each sequence of field names (see the record case of get()).
-  var shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
-  var shapeCount = 0;
+  // Where a value sits in an operation's result: the whole result, a record's field or a list's item (by
+  // position). The results of one operation repeat place for place from call to call, so each place
+  // remembers what it held last: the field names of its record (`first`, the start of a tree of names in
+  // order, whose nodes are the places of those fields) and its last short ASCII text. A repeated result then
+  // costs a byte comparison per name and text, and no lookups.
+  function place(key) {
+    return {
+      key: key,
+      ascii: !/[^\x00-\x7f]/.test(key),
+      next: null, // field name -> the place of the field that follows these names
+      last: null, // the place that followed last time
+      first: null, // the root of the field names of a record held here
+      items: null, // the places of a list's items held here
+      text: null,
+    };
+  }
+  var MAX_ITEM_PLACES = 64;
+  var opPlaces = [];
+  // Field names are the core's, but a text map's keys are data: the number of places is bounded.
+  var placeCount = 0;
+  function counted(p) {
+    if (placeCount++ >= 16384) {
+      opPlaces = [];
+      placeCount = 0;
+    }
+    return p;
+  }
 
   function getUtf8(n) {
     var start = decPos;
@@ -224,7 +248,7 @@
     return s;
   }
 
-  function get() {
+  function get(at) {
     var t = decU8[decPos++];
     var n, i;
     switch (t) {
@@ -241,23 +265,48 @@
       case 7:
         n = readU32(decPos);
         decPos += 4;
-        return getUtf8(n);
+        // A place's text often repeats from call to call (ids, names): compared with the last one first.
+        var last = at.text;
+        if (last !== null && last.length === n) {
+          var equal = true;
+          for (i = 0; i < n; i++) {
+            if (last.charCodeAt(i) !== decU8[decPos + i]) {
+              equal = false;
+              break;
+            }
+          }
+          if (equal) {
+            decPos += n;
+            return last;
+          }
+        }
+        var text = getUtf8(n);
+        at.text = n <= 32 && !/[^\x00-\x7f]/.test(text) ? text : null;
+        return text;
       case 8:
         n = readU32(decPos);
         decPos += 4;
         var list = new Array(n);
-        for (i = 0; i < n; i++) list[i] = get();
+        var items = at.items;
+        if (items === null) items = at.items = [];
+        for (i = 0; i < n; i++) {
+          var j = i < MAX_ITEM_PLACES ? i : MAX_ITEM_PLACES - 1;
+          var item = items[j];
+          if (item === undefined) item = items[j] = counted(place(''));
+          list[i] = get(item);
+        }
         return list;
       case 9:
         n = readU32(decPos);
         decPos += 4;
         var record = {};
-        var node = shapes;
+        var node = at.first;
+        if (node === null) node = at.first = counted(place(''));
         for (i = 0; i < n; i++) {
           var len = readU32(decPos);
           decPos += 4;
           var key = null;
-          // Records of one kind repeat their field names in order: the name that followed the same names last
+          // Records in one place repeat their field names in order: the name that followed the same names last
           // time is compared byte for byte (ASCII names only) before any lookup.
           var expected = node.last;
           if (expected !== null && expected.ascii && expected.key.length === len) {
@@ -277,46 +326,16 @@
           }
           if (key === null) {
             key = getUtf8(len);
+            if (node.next === null) node.next = new Map();
             var child = node.next.get(key);
             if (child === undefined) {
-              child = { key: key, ascii: !/[^\x00-\x7f]/.test(key), next: new Map(), last: null, text: null };
-              // Field names are the core's, but a text map's keys are data: keep the tree bounded.
-              if (shapeCount++ >= 4096) {
-                shapes = { key: '', ascii: true, next: new Map(), last: null, text: null };
-                shapeCount = 0;
-              } else node.next.set(key, child);
+              child = counted(place(key));
+              node.next.set(key, child);
             }
             node.last = child;
             node = child;
           }
-          // A field's text often repeats from call to call (ids, names): compared with the last one first.
-          if (decU8[decPos] === 7) {
-            var tlen = readU32(decPos + 1);
-            var last = node.text;
-            var value = null;
-            if (last !== null && last.length === tlen) {
-              var at0 = decPos + 5;
-              var equal = true;
-              for (var t = 0; t < tlen; t++) {
-                if (last.charCodeAt(t) !== decU8[at0 + t]) {
-                  equal = false;
-                  break;
-                }
-              }
-              if (equal) {
-                value = last;
-                decPos = at0 + tlen;
-              }
-            }
-            if (value === null) {
-              decPos += 5;
-              value = getUtf8(tlen);
-              node.text = tlen <= 32 && !/[^\x00-\x7f]/.test(value) ? value : null;
-            }
-            record[key] = value;
-            continue;
-          }
-          record[key] = get();
+          record[key] = get(node);
         }
         return record;
       default:
@@ -384,7 +403,9 @@
     }
     decPos = at;
     if (r < 0) throw new Error(getUtf8(-1 - r));
-    return get();
+    var where = opPlaces[index];
+    if (where === undefined) where = opPlaces[index] = counted(place(''));
+    return get(where);
   }
 
   Module.hold = hold;
