@@ -4,11 +4,12 @@ SHELL := bash
 .DEFAULT_GOAL := help
 
 NATIVE := build/native
+FUZZ   := build/fuzz
 WASM   := build/wasm
 JOBS   ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: help deps npm native wasm web web-desktop build run test test-native test-vectors test-web test-e2e lint clean
+.PHONY: help deps npm native wasm web web-desktop build run test test-native test-fuzz test-vectors test-web test-e2e lint clean
 
 help:
 	@echo "make run    start the local service with demo data and open the dashboard"
@@ -60,8 +61,17 @@ run: native web web-desktop
 test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
+# The service's fuzz targets, briefly (service/fuzz/README.md has the longer run).
+$(FUZZ)/build.ninja: | build/.deps
+	cmake --preset fuzz
+
+test-fuzz: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS) --target tavro_service_http_request_fuzz tavro_service_json_body_fuzz
+	./service/fuzz/run.sh $(FUZZ) 15
+
 test-vectors: wasm
 	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js core/tests/vectors
+	node core/tests/run_vectors.mjs --wasm $(WASM)/core/tavro-core.js --held core/tests/vectors
 	node --test core/tests/wasm_boundary.test.mjs
 
 test-web: npm wasm
@@ -74,7 +84,7 @@ lint: npm
 test-e2e: npm native web
 	npm run e2e
 
-test: lint test-native test-vectors test-web test-e2e
+test: lint test-native test-fuzz test-vectors test-web test-e2e
 	@echo "All test suites passed."
 
 clean:

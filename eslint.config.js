@@ -39,6 +39,7 @@ export default tseslint.config(
       'service/**',
       'host/**',
       'app/api/generated/**',
+      'app/core/generated/**',
     ],
   },
   js.configs.recommended,

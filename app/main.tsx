@@ -8,6 +8,7 @@ import { createRoot } from 'react-dom/client'
 import { startAccess } from '@/app/access/start-access'
 import { AppErrorBoundary } from '@/app/components/app-error-boundary'
 import { ConfirmProvider } from '@/app/components/confirm-dialog'
+import { startDesktop } from '@/app/desktop'
 import { startErrorReporting } from '@/app/error-reporting'
 import { directionOf, startLanguage } from '@/app/i18n/language'
 import { loadComputationCore } from '@/app/load-core'
@@ -60,6 +61,8 @@ async function start() {
   startSession()
   // The permission view follows the signed-in user from here on: navigation and the access guard read it.
   startAccess()
+  // In the desktop program: the host learns the language and hands over its notices.
+  startDesktop()
   // 2. The route tree.
   const router = createAppRouter(queryClient)
   // 3. Error reporting, by role only: its failures never stop the start.

@@ -84,9 +84,7 @@ describe.skipIf(!serviceAvailable())('screen access against tavro-service', () =
     await page.context().close()
   })
 
-  // TODO: runs once the service serves GET /users/{id} (marked x-planned in api/openapi.yaml until then); without
-  // it the dialog cannot read an account that is not on the page shown.
-  it.skip('?edit=<id> opens an account that is not on the first page', { timeout: 60_000 }, async () => {
+  it('?edit=<id> opens an account that is not on the first page', { timeout: 60_000 }, async () => {
     const owner = await login('owner@demo.test')
     const orgId = owner.user.org_id!
     // Enough accounts for a second page of twenty.

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeAll, describe, expect, it } from 'vitest'
 
-import { calendarOps, loadCore, type TavroCore } from './index'
+import { loadCore, type TavroCore } from './index'
 
 const wasm = path.join(__dirname, '../../build/wasm/core/tavro-core-web.wasm')
 
@@ -40,10 +40,17 @@ describe('the business calendar through the WebAssembly core', () => {
     expect(() => core.local_parts('Africa/Cairo', 1.5)).toThrow(new Error('expected a whole number in range'))
   })
 
-  it('hands the frame all five operations', () => {
-    expect(Object.keys(calendarOps).sort()).toEqual(
-      ['business_date', 'day_bounds', 'local_instant', 'local_parts', 'week_start'].sort(),
+  it('counts a night on the day it started when the day starts at a cut-over', () => {
+    // Cairo on UTC+2, the day starting at 03:00: 01:30 on the 7th is still the 6th.
+    const night = Date.UTC(2025, 2, 6, 23, 30)
+    expect(core.business_date_cut('Africa/Cairo', night, 180)).toBe('2025-03-06')
+    expect(core.business_date_cut('Africa/Cairo', night, 0)).toBe(core.business_date('Africa/Cairo', night))
+    expect(core.day_bounds_cut('Africa/Cairo', '2025-03-07', 180)).toEqual([
+      Date.UTC(2025, 2, 7, 1),
+      Date.UTC(2025, 2, 8, 1),
+    ])
+    expect(() => core.day_bounds_cut('Africa/Cairo', '2025-03-07', 360)).toThrow(
+      new Error('expected a whole number in range'),
     )
-    for (const name of Object.keys(calendarOps)) expect(typeof core[name as keyof TavroCore]).toBe('function')
   })
 })

@@ -1,15 +1,10 @@
 // Phone numbers: one canonical form for every way a number is typed (spaces, dashes, "+", Arabic-Indic digits,
 // the national 0 or the 00 prefix), and the shapes the forms show it in.
 
-import { invoke } from './runtime'
+import { phone_canonical } from './generated/operations'
 
 /** 10 to 15 ASCII digits, country code first, no "+" (201001234567 for 010 0123 4567). */
 export type CanonicalPhone = string
-
-/** The canonical number, or null when the text is not a phone number. Never refuses a text. */
-export function phone_canonical(typed: string): CanonicalPhone | null {
-  return invoke<CanonicalPhone | null>('phone_canonical', typed)
-}
 
 export function isValidPhone(typed: string): boolean {
   return phone_canonical(typed) !== null
@@ -58,4 +53,3 @@ export function phoneHint(typed: string): PhoneHint | null {
   return 'notPhone'
 }
 
-export const phoneOps = { phone_canonical }

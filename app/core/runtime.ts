@@ -40,6 +40,37 @@ export function isLoaded(): boolean {
   return instance !== null
 }
 
+declare const heldValue: unique symbol
+/**
+ * A value handed to the core once (see `hold`) and passed in its place afterwards: it stands for the value as it
+ * was when held.
+ */
+export type Held<T> = { readonly id: number; readonly [heldValue]?: T }
+
+/**
+ * Hands a value the screen sends again and again (one item's catalogue, a branch's rules) to the core once; pass
+ * the token wherever the value goes. Every operation answers exactly as if the value itself had been passed.
+ * The core's copy is freed by `release` or once the token is no longer referenced.
+ */
+export function hold<T>(value: T): Held<T> {
+  return module().hold(value) as Held<T>
+}
+
+/** Frees a held value now; the token must not be passed again. */
+export function release(token: Held<unknown>): void {
+  module().release(token)
+}
+
+/** The core's description of its operations and types (what app/core/generated is made from). */
+export function describeCore(): { operations: { name: string }[] } {
+  return module().describe() as { operations: { name: string }[] }
+}
+
+function module(): TavroCoreModule {
+  if (!instance) throw new Error('The computation core is used before it has loaded')
+  return instance
+}
+
 /** Calls a core operation by its name. */
 export function invoke<T>(operation: string, ...args: unknown[]): T {
   if (!instance) throw new Error('The computation core is used before it has loaded')

@@ -1,56 +1,27 @@
 // Stock rules: replenishment suggestions, receiving checks, the transfer state machine and count variance flags.
-// Quantities are compared in thousandths of the ingredient's unit.
+// Quantities are compared in thousandths of the ingredient's unit. The operations are generated from the core's
+// declarations (app/core/generated); check_receive_line returns the refusal code itself (a text) in place of the
+// record, transfer_step null when the action is not allowed from the status.
 
-import { invoke } from './runtime'
+import { check_receive_line, transfer_step } from './generated/operations'
+import type { LineCheck, ReceiveRefusal, Side, TransferAction, TransferStatus } from './generated/types'
 
-export type ReplenishInput = {
-  on_hand: number
-  /** Reorder point. */
-  par_min: number
-  par_max?: number | null
-  in_transit: number
-  open_inbound: number
-  warehouse_on_hand: number
-  warehouse_drafted_out: number
-}
-
-export type Suggestion = { need: number; available: number; suggested: number }
-
-export type Arrival = 'exact' | 'short' | 'over'
-export type LineCheck = { arrival: Arrival; difference: number }
-export type ReceiveRefusal = 'negative' | 'over_needs_note'
-
-export const transferStatuses = ['requested', 'draft', 'dispatched', 'received', 'cancelled'] as const
-export type TransferStatus = (typeof transferStatuses)[number]
+export const transferStatuses: readonly TransferStatus[] = [
+  'requested',
+  'draft',
+  'dispatched',
+  'received',
+  'cancelled',
+] as const
 /** In the order the transfers screen offers them. */
-export const transferActions = ['edit', 'accept', 'decline', 'dispatch', 'receive', 'cancel'] as const
-export type TransferAction = (typeof transferActions)[number]
-export type Side = 'source' | 'destination'
-
-export type TransferStep = { side: Side; cap: string; next: TransferStatus }
-
-export function replenish_suggest(input: ReplenishInput): Suggestion {
-  return invoke('replenish_suggest', input)
-}
-
-/** The arrival of a line, or the refusal code itself (a text). */
-export function check_receive_line(
-  expected: number,
-  received: number,
-  note?: string | null,
-): LineCheck | ReceiveRefusal {
-  return invoke('check_receive_line', expected, received, note)
-}
-
-/** The step the action takes from the status, or null when it is not allowed there. */
-export function transfer_step(status: TransferStatus, action: TransferAction): TransferStep | null {
-  return invoke('transfer_step', status, action)
-}
-
-/** Whether the count differs from the book by at least the threshold percentage (boundary included). */
-export function is_variance_flagged(book: number, counted: number, threshold_pct: number): boolean {
-  return invoke('is_variance_flagged', book, counted, threshold_pct)
-}
+export const transferActions: readonly TransferAction[] = [
+  'edit',
+  'accept',
+  'decline',
+  'dispatch',
+  'receive',
+  'cancel',
+] as const
 
 /** A receiving check as the screens hold it: a refusal reads as a record with one field `refused`. */
 export function receiveCheck(
@@ -77,5 +48,3 @@ export function allowedTransferActions(
     return step !== null && canAct(step.side, step.cap)
   })
 }
-
-export const stockOps = { replenish_suggest, check_receive_line, transfer_step, is_variance_flagged }

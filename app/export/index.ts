@@ -33,5 +33,7 @@ export {
   type ExportEnv,
   type ExportSource,
   type Notifier,
+  type NoticeDetails,
+  type SavedDownload,
   type Translate,
 } from './run'

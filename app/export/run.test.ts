@@ -1,5 +1,6 @@
 import ExcelJS from 'exceljs'
 import { describe, expect, it, vi } from 'vitest'
+import { SaveFailedError } from '@/app/desktop/downloads'
 import { ExportTooLargeError } from './fetch-all'
 import { downloadBlob, exportCsv, exportWorkbook, type ExportEnv } from './run'
 import { platformLocalParts } from './testing'
@@ -14,6 +15,9 @@ const english: Record<string, string> = {
   'export.tooLarge': 'That is about {{rows}} rows, max {{max}}',
   'export.generated': 'Generated',
   'export.totals': 'TOTALS',
+  'desktop.savedIn': '{{name}} is saved in {{folder}}',
+  'desktop.showInFolder': 'Show in folder',
+  'desktop.saveFailed': 'Export failed: the file could not be saved in {{folder}}.',
 }
 
 function setup(overrides: Partial<ExportEnv> = {}) {
@@ -27,7 +31,12 @@ function setup(overrides: Partial<ExportEnv> = {}) {
     },
     notify: {
       loading: (text) => (events.push(`loading: ${text}`), 'toast-1'),
-      success: (text, id) => events.push(`success(${id}): ${text}`),
+      success: (text, id, details) =>
+        events.push(
+          `success(${id}): ${text}` +
+            (details?.description ? ` | ${details.description}` : '') +
+            (details?.action ? ` [${details.action.label}]` : ''),
+        ),
       error: (text, id) => events.push(`error(${id ?? '-'}): ${text}`),
     },
     timeZone: 'Africa/Cairo',
@@ -38,7 +47,7 @@ function setup(overrides: Partial<ExportEnv> = {}) {
     now: () => Date.UTC(2026, 0, 31, 22, 30),
     loadExcel: async () => ExcelJS,
     loadLogo: async () => null,
-    download: (blob, name) => files.push({ name, blob }),
+    download: (blob, name) => void files.push({ name, blob }),
     ...overrides,
   }
   return { env, events, files }
@@ -60,6 +69,37 @@ const branches: ExportRequest = {
 }
 
 describe('running an export', () => {
+  it('says where the desktop program saved the file and offers to show it', async () => {
+    const reveal = vi.fn()
+    const { env, events } = setup({
+      download: async (_blob, name) => ({
+        name: name.replace('.xlsx', ' (2).xlsx'),
+        folder: '/home/owner/Downloads',
+        reveal,
+      }),
+    })
+    expect(await exportWorkbook(branches, env)).toBe(true)
+    expect(events).toEqual([
+      'loading: Gathering data…',
+      'success(toast-1): Exported 1 row | \u2068Tavro-Branches-2026-02-01 (2).xlsx\u2069 is saved in \u2068/home/owner/Downloads\u2069 [Show in folder]',
+    ])
+  })
+
+  it('reports a file the desktop program could not save as a failed export, never as exported', async () => {
+    const { env, events } = setup({
+      download: async () => {
+        throw new SaveFailedError('cannot create the folder: Not a directory', '/home/owner/Downloads')
+      },
+    })
+    const quiet = vi.spyOn(console, 'error').mockImplementation(() => {})
+    expect(await exportWorkbook(branches, env)).toBe(false)
+    quiet.mockRestore()
+    expect(events).toEqual([
+      'loading: Gathering data…',
+      'error(toast-1): Export failed: the file could not be saved in \u2068/home/owner/Downloads\u2069.',
+    ])
+  })
+
   it('downloads the workbook named after the business day of the export and counts the rows', async () => {
     const { env, events, files } = setup()
     expect(await exportWorkbook(branches, env)).toBe(true)

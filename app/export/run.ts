@@ -1,4 +1,5 @@
 // Running an export from a button: notifications, the lazy ExcelJS load, the download.
+import { SaveFailedError } from '@/app/desktop/downloads'
 import { sheetToCsv } from './csv'
 import { ExportTooLargeError } from './fetch-all'
 import { DEFAULT_LOGO_URL, loadLogo, type LogoImage } from './logo'
@@ -8,10 +9,15 @@ import { buildWorkbook, XLSX_TYPE, type ExcelModule } from './workbook'
 
 export type Translate = (key: string, options?: Record<string, unknown>) => string
 
+/** Where a file went, when the saver can tell (the desktop program can; a browser cannot). */
+export type SavedDownload = { name: string; folder: string; reveal?: () => void }
+
+export type NoticeDetails = { description?: string; action?: { label: string; onClick: () => void } }
+
 export type Notifier = {
   /** Shows a lasting progress notice; the answer identifies it for the result to replace. */
   loading: (text: string) => string | number
-  success: (text: string, id?: string | number) => void
+  success: (text: string, id?: string | number, details?: NoticeDetails) => void
   error: (text: string, id?: string | number) => void
 }
 
@@ -27,7 +33,8 @@ export type ExportEnv = {
   now?: () => number
   loadExcel?: () => Promise<ExcelModule>
   loadLogo?: (url: string) => Promise<LogoImage | null>
-  download?: (blob: Blob, fileName: string) => void
+  /** Saves the file; may answer where it went, and fails (rejects) when it could not be saved. */
+  download?: (blob: Blob, fileName: string) => void | Promise<SavedDownload | void>
   /** The message for a failed request (the API client's), when it has one. */
   describeError?: (error: unknown) => string | undefined
 }
@@ -63,6 +70,9 @@ export function downloadBlob(blob: Blob, fileName: string): void {
   setTimeout(() => URL.revokeObjectURL(url), 60_000)
 }
 
+/** Text in its own direction (first strong character) inside a sentence of either direction. */
+const isolate = (text: string) => `\u2068${text}\u2069`
+
 export function totalRows(request: ExportRequest): number {
   return request.sheets.reduce((n, s) => n + s.rows.length, 0)
 }
@@ -82,6 +92,12 @@ export function exportErrorMessage(
       max: env.formatNumber(error.max),
       defaultValue:
         'That is about {{rows}} rows, and a spreadsheet built in the browser tops out around {{max}}. Narrow the dates or the branch and try again.',
+    })
+  }
+  if (error instanceof SaveFailedError && error.folder) {
+    return env.t('desktop.saveFailed', {
+      folder: isolate(error.folder),
+      defaultValue: 'Export failed: the file could not be saved in {{folder}}.',
     })
   }
   return env.describeError?.(error) ?? env.t('export.failed', { defaultValue: 'Export failed' })
@@ -106,8 +122,28 @@ async function runExport(
     }
     const now = (env.now ?? Date.now)()
     const { blob, fileName, rows } = await build(request, now)
-    ;(env.download ?? downloadBlob)(blob, fileName)
-    env.notify.success(env.t('export.exported', { count: rows, defaultValue: 'Exported {{count}} rows' }), id)
+    const saved = await (env.download ?? downloadBlob)(blob, fileName)
+    const text = env.t('export.exported', { count: rows, defaultValue: 'Exported {{count}} rows' })
+    if (saved) {
+      env.notify.success(text, id, {
+        // The name and the folder keep their own left-to-right order inside an Arabic sentence.
+        description: env.t('desktop.savedIn', {
+          name: isolate(saved.name),
+          folder: isolate(saved.folder),
+          defaultValue: '{{name}} is saved in {{folder}}',
+        }),
+        ...(saved.reveal
+          ? {
+              action: {
+                label: env.t('desktop.showInFolder', { defaultValue: 'Show in folder' }),
+                onClick: saved.reveal,
+              },
+            }
+          : {}),
+      })
+    } else {
+      env.notify.success(text, id)
+    }
     return true
   } catch (error) {
     console.error('Excel export failed', error)

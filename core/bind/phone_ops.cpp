@@ -1,20 +1,13 @@
 // Phone numbers at the boundary.
 
-#include "bind/reader.hpp"
-#include "bind/registry.hpp"
-#include "bind/writer.hpp"
+#include "bind/typed.hpp"
 #include "tavro/core/phone.hpp"
 
 namespace tavro::core::bind {
 namespace {
 
-void phone_canonical_op(const args& in, writer& out) {
-    auto arg = in.walk();
-    out.text_or_null(phone_canonical(read_text(arg.next())));
-}
-
 const op_registrar registered{{
-    {"phone_canonical", &phone_canonical_op},
+    op<&phone_canonical>("phone_canonical", {"typed"}),
 }};
 
 }  // namespace

@@ -37,6 +37,7 @@ std::string expected_argument(std::string_view what) { return "expected " + std:
 std::string result_too_large() { return "result integer beyond 2^53 - 1 in magnitude"; }
 std::string malformed_tape() { return "malformed argument encoding"; }
 std::string too_deep() { return "arguments nested too deeply"; }
+std::string held_released() { return "a held value was used after it was released"; }
 std::string malformed_request(std::string_view why) { return "malformed request: " + std::string(why); }
 std::string unknown_operation(std::string_view name) { return "unknown operation '" + std::string(name) + "'"; }
 }  // namespace messages

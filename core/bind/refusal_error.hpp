@@ -28,6 +28,7 @@ std::string expected_argument(std::string_view what);
 std::string result_too_large();
 std::string malformed_tape();
 std::string too_deep();
+std::string held_released();
 std::string malformed_request(std::string_view why);
 std::string unknown_operation(std::string_view name);
 }  // namespace messages

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bind/refusal_error.hpp"
+#include "bind/typed.hpp"
 
 namespace tavro::core::bind {
 
@@ -50,6 +51,28 @@ const op_info* find_op(std::string_view name) {
                                [](const op_info& o, std::string_view n) { return o.name < n; });
     if (it == ops.end() || it->name != name) return nullptr;
     return &*it;
+}
+
+std::string describe() {
+    schema s;
+    std::string ops;
+    for (const auto& op : all_ops()) {
+        if (!ops.empty()) ops += ',';
+        ops += R"({"name":")" + std::string(op.name) + "\"";
+        if (op.describe) {
+            const auto d = op.describe(s, op.arg_names);
+            ops += ',' + d.substr(1);  // the description's fields follow the name
+        } else {
+            ops += "}";
+        }
+    }
+    const auto types = [](const std::map<std::string, std::string>& m) {
+        std::string out;
+        for (const auto& [name, body] : m) out += (out.empty() ? "\"" : ",\"") + name + "\":" + body;
+        return "{" + out + "}";
+    };
+    return R"({"operations":[)" + ops + R"(],"inputs":)" + types(s.inputs()) + R"(,"outputs":)" +
+           types(s.outputs()) + "}";
 }
 
 std::optional<std::string> call(const op_info& op, value_ref arg_list, writer& out) {

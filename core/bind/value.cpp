@@ -79,6 +79,9 @@ void document::decode(std::string_view tape) {
                 std::memcpy(&n.number, p, 8);
                 p += 8;
                 break;
+            case kind::held:
+                n.integer = u32();
+                break;
             case kind::bigint:
                 if (end - p < 8) malformed();
                 std::memcpy(&n.integer, p, 8);

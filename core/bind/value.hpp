@@ -29,6 +29,9 @@ enum class kind : std::uint8_t {
     // A record in which some key appears more than once (only JSON text can say that). Decoded as a record
     // whose node is marked, so the reader can refuse the repeated field without searching every record for one.
     record_with_repeats = 11,
+    // A value the caller handed over once and refers to afterwards (bind/held.hpp): u32 id. Only an argument
+    // of a call may be one.
+    held = 12,
 };
 
 struct node {

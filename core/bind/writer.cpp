@@ -10,12 +10,6 @@ void writer::item() {
     if (!open_.empty() && !open_.back().is_record) ++open_.back().count;
 }
 
-void writer::u32(std::uint32_t v) {
-    char b[4];
-    std::memcpy(b, &v, 4);
-    buf_.append(b, 4);
-}
-
 void writer::null() {
     item();
     tag(kind::null);
@@ -28,17 +22,18 @@ void writer::boolean(bool b) {
 
 void writer::number(double d) {
     item();
-    tag(kind::number);
-    char b[8];
-    std::memcpy(b, &d, 8);
-    buf_.append(b, 8);
+    char* at = grow(9);
+    at[0] = static_cast<char>(kind::number);
+    std::memcpy(at + 1, &d, 8);
 }
 
 void writer::text(std::string_view s) {
     item();
-    tag(kind::text);
-    u32(static_cast<std::uint32_t>(s.size()));
-    buf_.append(s);
+    const auto n = static_cast<std::uint32_t>(s.size());
+    char* at = grow(5 + n);
+    at[0] = static_cast<char>(kind::text);
+    std::memcpy(at + 1, &n, 4);
+    std::memcpy(at + 5, s.data(), n);
 }
 
 void writer::integer(std::int64_t i) {
@@ -50,22 +45,24 @@ void writer::amount(std::int64_t i) { number(static_cast<double>(i)); }
 
 void writer::begin_list() {
     item();
-    tag(kind::list);
-    open_.push_back({buf_.size(), 0, false});
-    u32(0);
+    char* at = grow(5);
+    at[0] = static_cast<char>(kind::list);
+    open_.push_back({size_ - 4, 0, false});
 }
 
 void writer::begin_record() {
     item();
-    tag(kind::record);
-    open_.push_back({buf_.size(), 0, true});
-    u32(0);
+    char* at = grow(5);
+    at[0] = static_cast<char>(kind::record);
+    open_.push_back({size_ - 4, 0, true});
 }
 
 void writer::field(std::string_view name) {
     ++open_.back().count;
-    u32(static_cast<std::uint32_t>(name.size()));
-    buf_.append(name);
+    const auto n = static_cast<std::uint32_t>(name.size());
+    char* at = grow(4 + n);
+    std::memcpy(at, &n, 4);
+    std::memcpy(at + 4, name.data(), n);
 }
 
 void writer::end_list() {

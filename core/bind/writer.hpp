@@ -1,6 +1,7 @@
 #pragma once
 // The one writer of results: builds the result tape that every way out (WebAssembly, CLI) renders.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,9 +40,9 @@ public:
         if (m) money(*m); else null();
     }
 
-    [[nodiscard]] std::string_view tape() const { return {buf_.data(), buf_.size()}; }
+    [[nodiscard]] std::string_view tape() const { return {buf_.data(), size_}; }
     void clear() {
-        buf_.clear();
+        size_ = 0;
         open_.clear();
     }
 
@@ -52,10 +53,19 @@ private:
         bool is_record;
     };
     void item();  // counts a value written directly into an open list
-    void tag(kind k) { buf_.push_back(static_cast<char>(k)); }
-    void u32(std::uint32_t v);
+    // Room for n more bytes; returns where they go. The tape is a plain byte buffer that keeps its capacity
+    // from call to call: a result is a few hundred small appends, and std::string's append and push_back
+    // cost several times a bounds check and a memcpy in WebAssembly.
+    char* grow(std::size_t n) {
+        if (size_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, size_ + n));
+        char* at = buf_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    void tag(kind k) { *grow(1) = static_cast<char>(k); }
 
-    std::string buf_;
+    std::vector<char> buf_ = std::vector<char>(4096);
+    std::size_t size_ = 0;
     std::vector<open_container> open_;
 };
 

@@ -169,6 +169,46 @@ std::array<instant, 2> day_bounds(const time_zone& zone, const business_day& dat
     return {from_seconds(day_start(rules(zone), day)), from_seconds(day_start(rules(zone), day + 1))};
 }
 
+// ---- business days that start after midnight ---------------------------------------------------------------
+
+namespace {
+
+// The start of a day under a cut-over above 0, in seconds.
+std::int64_t cut_start(const time_zone& zone, std::int64_t day, std::uint32_t cutover) {
+    const auto at = local_instant(zone, day_from_epoch_days(day), 0, cutover);
+    return std::chrono::duration_cast<seconds>(at.time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool in_calendar(instant at) noexcept {
+    const std::int64_t ms = at.time_since_epoch().count();
+    return ms >= first_ms && ms <= last_ms;
+}
+
+outcome<business_day> business_date_cut(const time_zone& zone, instant at, std::uint32_t cutover_minutes) {
+    const std::int64_t ms = at.time_since_epoch().count();
+    if (!in_calendar(at)) return refuse(calendar_refusals::instant_out_of_range);
+    if (cutover_minutes > max_cutover_minutes) return refuse(calendar_refusals::bad_cutover);
+    if (cutover_minutes == 0) return business_date(zone, at);
+    // The latest day whose start is at or before the instant. Starts lie within a day or so of the local date's
+    // midnight plus the cut-over, so the local date and its neighbours are enough.
+    const std::int64_t t = civil::floor_div(ms, 1000);
+    const std::int64_t local_day = civil::floor_div(t + tzdb::offset_at(rules(zone), t), seconds_per_day);
+    for (std::int64_t day = local_day + 1; day > local_day - 3; --day)
+        if (cut_start(zone, day, cutover_minutes) <= t) return day_from_epoch_days(day);
+    return day_from_epoch_days(local_day - 2);
+}
+
+outcome<std::array<instant, 2>> day_bounds_cut(const time_zone& zone, const business_day& date,
+                                               std::uint32_t cutover_minutes) {
+    if (cutover_minutes > max_cutover_minutes) return refuse(calendar_refusals::bad_cutover);
+    if (cutover_minutes == 0) return day_bounds(zone, date);
+    const std::int64_t day = days_since_epoch(date);
+    return std::array<instant, 2>{from_seconds(cut_start(zone, day, cutover_minutes)),
+                                  from_seconds(cut_start(zone, day + 1, cutover_minutes))};
+}
+
 business_day week_start(const business_day& date) noexcept {
     const std::int64_t day = days_since_epoch(date);
     // Weekday 6 is Saturday: step back 0 days for it, 1 for Sunday, … 6 for Friday.

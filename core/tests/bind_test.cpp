@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "bind/held.hpp"
+#include "bind/json_io.hpp"
 #include "bind/reader.hpp"
 #include "bind/registry.hpp"
 #include "bind/writer.hpp"
@@ -206,6 +210,16 @@ TEST(Writer, WritesRecordsInFieldOrderAndChecksIntegers) {
     w.amount(max_safe_integer + 2);  // a whole-result amount is converted without the test
     d.decode(w.tape());
     EXPECT_EQ(d.root().number(), 9007199254740992.0);
+
+    // A result larger than the buffer kept from call to call grows it without losing what was written.
+    w.clear();
+    w.begin_list();
+    for (int i = 0; i < 3000; ++i) w.text(std::to_string(i));
+    w.end_list();
+    d.decode(w.tape());
+    ASSERT_EQ(d.root().size(), 3000u);
+    int expected = 0;
+    for (const auto item : d.root()) EXPECT_EQ(item.text(), std::to_string(expected++));
 }
 
 TEST(Tape, MalformedTapesAreRefused) {
@@ -250,6 +264,48 @@ TEST(Registry, EveryOperationIsFoundByName) {
     for (const auto& op : all_ops()) EXPECT_EQ(find_op(op.name), &op);
     EXPECT_EQ(find_op("unit_price")->name, "unit_price");
     EXPECT_EQ(find_op("unit"), nullptr);
+}
+
+TEST(Registry, DescribesEveryOperationWithOneNamePerArgument) {
+    const auto d = nlohmann::json::parse(describe());
+    ASSERT_EQ(d["operations"].size(), all_ops().size());
+    std::size_t typed = 0;
+    for (const auto& op : d["operations"]) {
+        ASSERT_NE(find_op(op["name"].get<std::string>()), nullptr);
+        if (!op.contains("args")) continue;
+        ++typed;
+        for (const auto& arg : op["args"]) EXPECT_FALSE(arg["name"].get<std::string>().empty()) << op["name"];
+    }
+    EXPECT_GT(typed, all_ops().size() / 2);
+    // Every named type the operations use is described once per direction.
+    EXPECT_EQ(d["inputs"]["CatalogView"]["fields"][0]["name"], "item");
+    EXPECT_EQ(d["outputs"]["PriceError"]["kind"], "tagged");
+    EXPECT_EQ(find_op("price_line")->arg_names.size(), 2U);
+}
+
+TEST(HeldValues, StandForTheirValueUntilReleased) {
+    const auto tape = json_to_tape(R"({"item": {"id": "tea", "sizes": [{"label": "S", "price": 700}]}})");
+    const auto id = hold(tape);
+    const auto before = held_count();
+    // An argument list holding one held argument, then a selection.
+    std::string args_tape(1, static_cast<char>(kind::list));
+    const std::uint32_t two = 2;
+    args_tape.append(reinterpret_cast<const char*>(&two), 4);
+    args_tape.push_back(static_cast<char>(kind::held));
+    args_tape.append(reinterpret_cast<const char*>(&id), 4);
+    args_tape += json_to_tape(R"({"size_label": "S"})");
+    document doc;
+    doc.decode(args_tape);
+    writer out;
+    // Read as another record, the same held value is refused as that record would be.
+    EXPECT_EQ(call(*find_op("unit_price"), doc.root(), out), "invalid ItemView: missing field 'id'");
+    EXPECT_EQ(call(*find_op("price_line"), doc.root(), out), std::nullopt);
+    const std::string first(out.tape());
+    EXPECT_EQ(call(*find_op("price_line"), doc.root(), out), std::nullopt);
+    EXPECT_EQ(out.tape(), first);
+    release(id);
+    EXPECT_EQ(held_count(), before - 1);
+    EXPECT_EQ(call(*find_op("price_line"), doc.root(), out), "a held value was used after it was released");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 namespace tzdb = detail::tzdb;
 namespace civil = detail::civil;
 
-const fs::path source_dir = fs::path(__FILE__).parent_path();
+// The build passes the folder in: __FILE__ is relative when the compiler cache rewrites paths.
+const fs::path source_dir = TAVRO_CORE_TESTS_DIR;
 const fs::path zoneinfo = "/usr/share/zoneinfo";
 const char* const python = "/usr/bin/python3";
 

@@ -324,3 +324,100 @@ TEST(Refusals, ZoneIsCheckedBeforeTheDate) {
 
 }  // namespace
 }  // namespace tavro::core
+
+// ---- business days that start after midnight ---------------------------------------------------------------
+namespace tavro::core {
+namespace {
+
+time_zone zone_named(std::string_view name) { return std::get<time_zone>(find_time_zone(name)); }
+
+business_day day_named(std::string_view text) { return std::get<business_day>(parse_business_day(text)); }
+
+std::array<std::int64_t, 2> cut_bounds(std::string_view zone, std::string_view date, std::uint32_t cutover) {
+    const auto b = day_bounds_cut(zone_named(zone), day_named(date), cutover);
+    const auto& v = ok(b);
+    return {ms(v[0]), ms(v[1])};
+}
+
+std::string cut_date(std::string_view zone, std::int64_t t, std::uint32_t cutover) {
+    return to_string(ok(business_date_cut(zone_named(zone), at(t), cutover)));
+}
+
+TEST(CutOver, ZeroIsThePlainCalendarInEveryZone) {
+    // Every zone, a day every 11 days from 1890 to 2045 (the probes' odd days included: Kathmandu 1986-01-01
+    // starts at 00:30, Cordoba 1991-10-20 at 00:00 UTC), and instants around each start.
+    const std::int64_t first = days_since_epoch({1890, 1, 1});
+    const std::int64_t last = days_since_epoch({2045, 1, 1});
+    std::vector<std::int64_t> days;
+    for (std::int64_t d = first; d < last; d += 11) days.push_back(d);
+    for (const auto* special : {"1986-01-01", "1991-10-20", "2011-12-30"})
+        days.push_back(days_since_epoch(day_named(special)));
+    for (const auto name : tz_names()) {
+        const auto zone = zone_named(name);
+        for (const auto d : days) {
+            const auto day = day_from_epoch_days(d);
+            const auto plain = day_bounds(zone, day);
+            ASSERT_EQ(ok(day_bounds_cut(zone, day, 0)), plain) << name << ' ' << to_string(day);
+            for (const auto t : {ms(plain[0]) - 1, ms(plain[0]), ms(plain[0]) + 5 * hour_ms})
+                ASSERT_EQ(ok(business_date_cut(zone, at(t), 0)), ok(business_date(zone, at(t)))) << name << ' ' << t;
+        }
+    }
+    EXPECT_EQ(cut_bounds("Asia/Kathmandu", "1986-01-01", 0)[0], bounds_of("Asia/Kathmandu", "1986-01-01")[0]);
+    EXPECT_NE(cut_bounds("Asia/Kathmandu", "1986-01-01", 0)[0], instant_of("Asia/Kathmandu", "1986-01-01", 0, 0));
+    EXPECT_EQ(cut_bounds("America/Argentina/Cordoba", "1991-10-20", 0)[0], utc(1991, 10, 20));
+}
+
+TEST(CutOver, DaysAreContiguousAndEachInstantFallsInTheDayThatHoldsIt) {
+    // Every zone, days every 31 days from 1900 to 2040 and the cut-overs 00:01, 02:30 and 05:59.
+    for (const auto name : tz_names()) {
+        const auto zone = zone_named(name);
+        for (std::int64_t d = days_since_epoch({1900, 1, 1}); d < days_since_epoch({2040, 1, 1}); d += 31) {
+            for (const std::uint32_t cutover : {1U, 150U, 359U}) {
+                const auto day = day_from_epoch_days(d);
+                const auto b = ok(day_bounds_cut(zone, day, cutover));
+                ASSERT_EQ(b[0], ok(day_bounds_cut(zone, day_from_epoch_days(d - 1), cutover))[1]) << name;
+                ASSERT_EQ(b[0], local_instant(zone, day, 0, cutover)) << name;
+                if (b[1] <= b[0]) continue;  // an empty day (a clock that went back by most of a day)
+                ASSERT_EQ(ok(business_date_cut(zone, b[0], cutover)), day) << name << ' ' << to_string(day);
+                ASSERT_EQ(ok(business_date_cut(zone, b[1] - std::chrono::milliseconds(1), cutover)), day)
+                    << name << ' ' << to_string(day);
+            }
+        }
+    }
+}
+
+TEST(CutOver, NightServiceCountsOnTheDayItStarted) {
+    // Cairo on UTC+2, a 03:00 cut-over: 23:30 and 01:30 are one business day, 03:00 starts the next.
+    EXPECT_EQ(cut_date("Africa/Cairo", utc(2025, 3, 6, 21, 30), 180), "2025-03-06");
+    EXPECT_EQ(cut_date("Africa/Cairo", utc(2025, 3, 6, 23, 30), 180), "2025-03-06");
+    EXPECT_EQ(cut_date("Africa/Cairo", utc(2025, 3, 7, 0, 59, 59), 180), "2025-03-06");
+    EXPECT_EQ(cut_date("Africa/Cairo", utc(2025, 3, 7, 1), 180), "2025-03-07");
+    EXPECT_EQ(cut_bounds("Africa/Cairo", "2025-03-07", 180), (std::array{utc(2025, 3, 7, 1), utc(2025, 3, 8, 1)}));
+}
+
+TEST(CutOver, InsideASkippedOrRepeatedHour) {
+    // Berlin, 2025-03-30: 02:00 → 03:00. A 02:30 cut-over is moved forward by the gap: 03:30 CEST.
+    const auto spring = cut_bounds("Europe/Berlin", "2025-03-30", 150);
+    EXPECT_EQ(spring[0], utc(2025, 3, 30, 1, 30));
+    EXPECT_EQ(cut_bounds("Europe/Berlin", "2025-03-29", 150)[1], spring[0]);
+    EXPECT_EQ(spring[1] - spring[0], 23 * hour_ms);
+
+    // Berlin, 2025-10-26: 03:00 → 02:00. A 02:30 cut-over starts at the first 02:30 (00:30Z); the second 02:15
+    // (01:15Z) already belongs to the 26th, though the local date less the cut-over would say the 25th.
+    const auto autumn = cut_bounds("Europe/Berlin", "2025-10-26", 150);
+    EXPECT_EQ(autumn[0], utc(2025, 10, 26, 0, 30));
+    EXPECT_EQ(autumn[1] - autumn[0], 25 * hour_ms);
+    EXPECT_EQ(cut_date("Europe/Berlin", utc(2025, 10, 26, 0, 29), 150), "2025-10-25");
+    EXPECT_EQ(cut_date("Europe/Berlin", utc(2025, 10, 26, 1, 15), 150), "2025-10-26");
+}
+
+TEST(CutOver, RefusesACutOverPastFiveFiftyNineAfterTheInstant) {
+    const auto cairo = zone_named("Africa/Cairo");
+    EXPECT_EQ(refused(business_date_cut(cairo, at(0), 360)), "expected a whole number in range");
+    EXPECT_EQ(refused(day_bounds_cut(cairo, day_named("2025-03-07"), 360)), "expected a whole number in range");
+    EXPECT_EQ(refused(business_date_cut(cairo, at(9'000'000'000'000'000), 360)), "epoch milliseconds out of range");
+    EXPECT_EQ(cut_date("Africa/Cairo", 0, 359), "1969-12-31");
+}
+
+}  // namespace
+}  // namespace tavro::core

@@ -3,6 +3,10 @@
 //
 //   node run_vectors.mjs --cli  build/native/core/tavro-core-cli core/tests/vectors
 //   node run_vectors.mjs --wasm build/wasm/core/tavro-core.js    core/tests/vectors
+//   node run_vectors.mjs --wasm build/wasm/core/tavro-core.js --held core/tests/vectors
+//
+// With --held every record and list argument is first handed to the core with hold() and passed as its token,
+// twice (the second call reads what the first one kept): both answers must be the expected one.
 //
 // A vector file holds one case per line: {"name": ..., "op": ..., "args": [...], "ok": <result>} or, for a
 // raised refusal, "refusal": "<message>" in place of "ok". Non-finite numbers are written {"$float": "NaN"} (or
@@ -18,8 +22,10 @@ function usage() {
   process.exit(2);
 }
 
-const [mode, target, ...paths] = process.argv.slice(2);
-if ((mode !== '--cli' && mode !== '--wasm') || !target || paths.length === 0) usage();
+const [mode, target, ...rest] = process.argv.slice(2);
+const held = rest.includes('--held');
+const paths = rest.filter((p) => p !== '--held');
+if ((mode !== '--cli' && mode !== '--wasm') || !target || paths.length === 0 || (held && mode !== '--wasm')) usage();
 
 function vectorFiles(p) {
   if (statSync(p).isDirectory())
@@ -106,12 +112,20 @@ async function answersFromWasm(cases) {
   }
   return cases.map((c) => {
     if (typeof core[c.op] !== 'function') return { refusal: `no operation ${c.op} in the WebAssembly build` };
-    try {
-      return { ok: core[c.op](...revive(c.args)) };
-    } catch (e) {
-      if (!(e instanceof Error)) return { refusal: `threw a non-Error: ${String(e)}` };
-      return { refusal: e.message };
-    }
+    const run = (args) => {
+      try {
+        return { ok: core[c.op](...args) };
+      } catch (e) {
+        if (!(e instanceof Error)) return { refusal: `threw a non-Error: ${String(e)}` };
+        return { refusal: e.message };
+      }
+    };
+    if (!held) return run(revive(c.args));
+    const tokens = revive(c.args).map((a) => (a !== null && typeof a === 'object' ? core.hold(a) : a));
+    const first = run(tokens);
+    const second = run(tokens);
+    for (const t of tokens) core.release(t);
+    return same(first, second) ? first : { refusal: `a second call with the same held values answered ${show(second)}` };
   });
 }
 

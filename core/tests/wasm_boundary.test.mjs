@@ -129,3 +129,41 @@ describe('results', () => {
     });
   });
 });
+
+describe('held values', () => {
+  const catalog = () => ({
+    item: { id: 'tea', sizes: [{ label: 'S', price: 1500, is_active: true }] },
+    options: [{ id: 'lemon', name: 'Lemon', kind: 'extra', price: 200 }],
+  });
+
+  it('stand for the value as it was when held, whatever the caller changes afterwards', () => {
+    const value = catalog();
+    const held = core.hold(value);
+    const want = core.price_line(catalog(), { size_label: 'S', options: [{ id: 'lemon' }] });
+    value.options[0].price = 900;
+    value.item.sizes = [];
+    assert.deepEqual(core.price_line(held, { size_label: 'S', options: [{ id: 'lemon' }] }), want);
+    core.release(held);
+  });
+
+  it('raise a bad value on every use, and hand-bound operations read them as well', () => {
+    const held = core.hold({ item: { id: 'tea', sizes: [{ label: 'S', price: 1.5 }] } });
+    for (let i = 0; i < 2; i++)
+      assert.throws(() => core.price_line(held, {}), {
+        message: "invalid SizeView: field 'price' expects a whole number in range",
+      });
+    core.release(held);
+    const lines = core.hold([{ qty: 2, cost_per_unit: 150 }]);
+    assert.deepEqual(core.recipe_cost(lines), { piastres: 300, complete: true });
+    core.release(lines);
+  });
+
+  it('are refused after release, and only where an argument may stand', () => {
+    const held = core.hold(catalog());
+    core.release(held);
+    assert.throws(() => core.price_line(held, {}), { message: 'a held value was used after it was released' });
+    const item = core.hold(catalog().item);
+    assert.throws(() => core.price_line({ item, options: [] }, {}), { message: 'invalid ItemView: expected a record' });
+    core.release(item);
+  });
+});

@@ -63,6 +63,27 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tavro_call(std::uint32_t index, std::uint32_t 
     return static_cast<std::int32_t>(output.tape().size());
 }
 
+// The boundary's description (the operations and their types) as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tavro_describe() {
+    names = describe();
+    return names.c_str();
+}
+
+// Keeps the value whose tape is in the first `size` bytes of the input buffer; returns its id, or -1 - n for a
+// refusal whose n-byte message is at tavro_result().
+EMSCRIPTEN_KEEPALIVE std::int32_t tavro_hold(std::uint32_t size) {
+    try {
+        if (size > input.size()) throw refusal_error(messages::malformed_tape());
+        refusal.clear();
+        return static_cast<std::int32_t>(hold(std::string_view(input.data(), size)));
+    } catch (const refusal_error& e) {
+        refusal = e.what();
+        return -1 - static_cast<std::int32_t>(refusal.size());
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void tavro_release(std::uint32_t id) { release(id); }
+
 EMSCRIPTEN_KEEPALIVE const char* tavro_result() {
     return refusal.empty() ? output.tape().data() : refusal.data();
 }

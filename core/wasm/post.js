@@ -125,6 +125,13 @@
           encU8[encPos++] = 1;
           return;
         }
+        if (v instanceof Held) {
+          reserve(5);
+          encU8[encPos] = 12;
+          encDV.setUint32(encPos + 1, v.id, true);
+          encPos += 5;
+          return;
+        }
         // Also stops a value that contains itself.
         if (depth >= MAX_DEPTH) throw new Error('arguments nested too deeply');
         var at, count, i;
@@ -176,9 +183,42 @@
   var decPos = 0;
   var utf8 = typeof TextDecoder !== 'undefined' ? new TextDecoder('utf-8') : null;
 
+  // A little-endian u32 of the result tape (cheaper than a DataView call here).
+  function readU32(p) {
+    return (decU8[p] | (decU8[p + 1] << 8) | (decU8[p + 2] << 16) | (decU8[p + 3] << 24)) >>> 0;
+  }
+
   // Short texts (field names above all) repeat from call to call: they are looked up by a hash of their bytes
   // and checked byte for byte, so a repeated text costs no new string.
   var textCache = new Map();
+
+  // Where a value sits in an operation's result: the whole result, a record's field or a list's item (by
+  // position). The results of one operation repeat place for place from call to call, so each place
+  // remembers what it held last: the field names of its record (`first`, the start of a tree of names in
+  // order, whose nodes are the places of those fields) and its last short ASCII text. A repeated result then
+  // costs a byte comparison per name and text, and no lookups.
+  function place(key) {
+    return {
+      key: key,
+      ascii: !/[^\x00-\x7f]/.test(key),
+      next: null, // field name -> the place of the field that follows these names
+      last: null, // the place that followed last time
+      first: null, // the root of the field names of a record held here
+      items: null, // the places of a list's items held here
+      text: null,
+    };
+  }
+  var MAX_ITEM_PLACES = 64;
+  var opPlaces = [];
+  // Field names are the core's, but a text map's keys are data: the number of places is bounded.
+  var placeCount = 0;
+  function counted(p) {
+    if (placeCount++ >= 16384) {
+      opPlaces = [];
+      placeCount = 0;
+    }
+    return p;
+  }
 
   function getUtf8(n) {
     var start = decPos;
@@ -208,7 +248,7 @@
     return s;
   }
 
-  function get() {
+  function get(at) {
     var t = decU8[decPos++];
     var n, i;
     switch (t) {
@@ -223,29 +263,125 @@
         decPos += 8;
         return n;
       case 7:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
-        return getUtf8(n);
+        // A place's text often repeats from call to call (ids, names): compared with the last one first.
+        var last = at.text;
+        if (last !== null && last.length === n) {
+          var equal = true;
+          for (i = 0; i < n; i++) {
+            if (last.charCodeAt(i) !== decU8[decPos + i]) {
+              equal = false;
+              break;
+            }
+          }
+          if (equal) {
+            decPos += n;
+            return last;
+          }
+        }
+        var text = getUtf8(n);
+        at.text = n <= 32 && !/[^\x00-\x7f]/.test(text) ? text : null;
+        return text;
       case 8:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var list = new Array(n);
-        for (i = 0; i < n; i++) list[i] = get();
+        var items = at.items;
+        if (items === null) items = at.items = [];
+        for (i = 0; i < n; i++) {
+          var j = i < MAX_ITEM_PLACES ? i : MAX_ITEM_PLACES - 1;
+          var item = items[j];
+          if (item === undefined) item = items[j] = counted(place(''));
+          list[i] = get(item);
+        }
         return list;
       case 9:
-        n = decDV.getUint32(decPos, true);
+        n = readU32(decPos);
         decPos += 4;
         var record = {};
+        var node = at.first;
+        if (node === null) node = at.first = counted(place(''));
         for (i = 0; i < n; i++) {
-          var len = decDV.getUint32(decPos, true);
+          var len = readU32(decPos);
           decPos += 4;
-          var key = getUtf8(len);
-          record[key] = get();
+          var key = null;
+          // Records in one place repeat their field names in order: the name that followed the same names last
+          // time is compared byte for byte (ASCII names only) before any lookup.
+          var expected = node.last;
+          if (expected !== null && expected.ascii && expected.key.length === len) {
+            var name = expected.key;
+            var same = true;
+            for (var k = 0; k < len; k++) {
+              if (name.charCodeAt(k) !== decU8[decPos + k]) {
+                same = false;
+                break;
+              }
+            }
+            if (same) {
+              key = name;
+              decPos += len;
+              node = expected;
+            }
+          }
+          if (key === null) {
+            key = getUtf8(len);
+            if (node.next === null) node.next = new Map();
+            var child = node.next.get(key);
+            if (child === undefined) {
+              child = counted(place(key));
+              node.next.set(key, child);
+            }
+            node.last = child;
+            node = child;
+          }
+          record[key] = get(node);
         }
         return record;
       default:
         return undefined;
     }
+  }
+
+  // ---- held values -------------------------------------------------------------------------------
+  // A value a caller passes again and again (one item's catalogue, a branch's rules) is handed over once with
+  // Module.hold(value) and the returned token passed in its place: the core keeps the decoded value (and the
+  // records read from it), so the call carries only what changes. The token stands for the value as it was
+  // when held; the core's copy is freed by Module.release(token) or once the token is garbage.
+  function Held(id) {
+    this.id = id;
+    Object.freeze(this);
+  }
+  var heldRegistry =
+    typeof FinalizationRegistry !== 'undefined'
+      ? new FinalizationRegistry(function (id) {
+          _tavro_release(id);
+        })
+      : null;
+
+  function hold(value) {
+    encPos = 0;
+    put(value, 1);
+    var ptr = _tavro_input(encPos);
+    HEAPU8.set(encU8.subarray(0, encPos), ptr);
+    var id = _tavro_hold(encPos);
+    if (id < 0) {
+      if (decU8 !== HEAPU8) {
+        decU8 = HEAPU8;
+        decDV = new DataView(HEAPU8.buffer);
+      }
+      decPos = _tavro_result();
+      throw new Error(getUtf8(-1 - id));
+    }
+    var token = new Held(id);
+    if (heldRegistry) heldRegistry.register(token, id, token);
+    return token;
+  }
+
+  function release(token) {
+    if (!(token instanceof Held)) return;
+    if (heldRegistry) heldRegistry.unregister(token);
+    _tavro_release(token.id);
   }
 
   function invoke(index, argv) {
@@ -267,8 +403,16 @@
     }
     decPos = at;
     if (r < 0) throw new Error(getUtf8(-1 - r));
-    return get();
+    var where = opPlaces[index];
+    if (where === undefined) where = opPlaces[index] = counted(place(''));
+    return get(where);
   }
+
+  Module.hold = hold;
+  Module.release = release;
+  Module.describe = function () {
+    return JSON.parse(UTF8ToString(_tavro_describe()));
+  };
 
   addOnInit(function () {
     var names = UTF8ToString(_tavro_op_names()).split('\n');

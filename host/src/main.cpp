@@ -5,6 +5,7 @@
 
 #include "tavro/host/bridge.hpp"
 #include "tavro/host/config.hpp"
+#include "tavro/host/failure_dialog.hpp"
 #include "tavro/host/log.hpp"
 #include "tavro/host/shell.hpp"
 #include "tavro/host/startup.hpp"
@@ -30,6 +31,7 @@ int main() {
         .build_config =
             [] { return build_config(embedded_assets(), [](std::string_view line) { log_debug(line); }); },
         .run_shell = [&](const shell_config& cfg) { window_shell->run(cfg); },
+        .report_failure = [](const std::string& text) { (void)show_failure_dialog(text); },
     };
     const int status = run_startup(steps, config::config_thread_stack, std::cerr);
     log_debug("exiting with status " + std::to_string(status));

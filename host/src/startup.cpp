@@ -103,12 +103,8 @@ shell_config build_config(const asset_table& table, const debug_log& log) {
         if (bad) throw config_error("TAVRO_START_PATH must be an in-app address beginning with one \"/\"");
         cfg.start_path = std::string(path);
     }
-    for (const char* icon : {"/favicon-192x192.png", "/favicon-96x96.png", "/favicon-48x48.png"}) {
-        if (const auto* e = table.find(icon)) {
-            cfg.icon_png = decode_asset(*e);
-            break;
-        }
-    }
+    // Every size: the window manager picks the one that fits (title bar, task switcher).
+    for (const auto icon : window_icons()) cfg.icons_png.emplace_back(icon);
     const auto csp = std::make_shared<const csp_settings>(default_csp_settings());
     cfg.on_request = [&table, csp, log](std::string_view target) {
         return serve_asset(
@@ -118,29 +114,37 @@ shell_config build_config(const asset_table& table, const debug_log& log) {
 }
 
 int run_startup(const startup_steps& steps, std::size_t config_stack, std::ostream& err) {
+    const auto fail = [&](startup_failure kind, std::string_view detail = {}) {
+        const auto text = failure_text(kind, detail);
+        err << text << '\n' << std::flush;
+        if (steps.report_failure) {
+            try {
+                steps.report_failure(text);
+            } catch (const std::exception&) {
+                // The line on standard error stands.
+            }
+        }
+        return config::failure_exit_status;
+    };
     try {
         steps.register_bridge();
     } catch (const std::exception& e) {
-        err << failure_text(startup_failure::shell, e.what()) << '\n';
-        return config::failure_exit_status;
+        return fail(startup_failure::shell, e.what());
     }
 
     std::optional<shell_config> cfg;
     try {
         if (!run_on_thread(config_stack, [&] { cfg = steps.build_config(); })) {
-            err << failure_text(startup_failure::config_thread) << '\n';
-            return config::failure_exit_status;
+            return fail(startup_failure::config_thread);
         }
     } catch (const std::exception& e) {
-        err << failure_text(startup_failure::config, e.what()) << '\n';
-        return config::failure_exit_status;
+        return fail(startup_failure::config, e.what());
     }
 
     try {
         steps.run_shell(*cfg);
     } catch (const std::exception& e) {
-        err << failure_text(startup_failure::shell, e.what()) << '\n';
-        return config::failure_exit_status;
+        return fail(startup_failure::shell, e.what());
     }
     return 0;
 }

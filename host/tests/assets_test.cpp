@@ -113,7 +113,7 @@ TEST(asset_serving, brotli_twin_answers_its_stored_bytes_not_the_decoded_text) {
 
 TEST(asset_serving, every_entry_decodes_to_the_file_it_came_from) {
     const auto& table = embedded_assets();
-    ASSERT_EQ(table.entries.size(), 8u);
+    ASSERT_EQ(table.entries.size(), 10u);
     for (const auto& entry : table.entries) {
         EXPECT_EQ(decode_asset(entry), fixture_file(std::string(entry.path.substr(1)))) << entry.path;
     }

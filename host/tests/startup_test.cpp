@@ -103,6 +103,50 @@ TEST(startup, a_shell_failure_exits_101_with_the_shells_error) {
     EXPECT_EQ(err.str(), "error while running tavro-dashboard: cannot open a display\n");
 }
 
+TEST(startup, every_failure_is_also_shown_to_the_person_with_the_same_text) {
+    std::vector<std::string> shown;
+    const auto report = [&](const std::string& text) { shown.push_back(text); };
+    std::ostringstream err;
+    const startup_steps bridge_fails{
+        .register_bridge = [] { throw shell_error("no bridge"); },
+        .build_config = [] { return minimal_config(); },
+        .run_shell = [](const shell_config&) {},
+        .report_failure = report,
+    };
+    EXPECT_EQ(run_startup(bridge_fails, config::config_thread_stack, err), 101);
+    const startup_steps config_fails{
+        .register_bridge = [] {},
+        .build_config = []() -> shell_config { throw config_error("no HOME"); },
+        .run_shell = [](const shell_config&) {},
+        .report_failure = report,
+    };
+    EXPECT_EQ(run_startup(config_fails, config::config_thread_stack, err), 101);
+    const startup_steps shell_fails{
+        .register_bridge = [] {},
+        .build_config = [] { return minimal_config(); },
+        .run_shell = [](const shell_config&) { throw shell_error("cannot open a display"); },
+        .report_failure = report,
+    };
+    EXPECT_EQ(run_startup(shell_fails, config::config_thread_stack, err), 101);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "error while running tavro-dashboard: no bridge",
+                         "the generated configuration failed during its creation: no HOME",
+                         "error while running tavro-dashboard: cannot open a display",
+                     }));
+    EXPECT_EQ(err.str(), shown[0] + "\n" + shown[1] + "\n" + shown[2] + "\n");
+
+    // A success shows nothing.
+    shown.clear();
+    const startup_steps fine{
+        .register_bridge = [] {},
+        .build_config = [] { return minimal_config(); },
+        .run_shell = [](const shell_config&) {},
+        .report_failure = report,
+    };
+    EXPECT_EQ(run_startup(fine, config::config_thread_stack, err), 0);
+    EXPECT_TRUE(shown.empty());
+}
+
 class env_guard {
   public:
     explicit env_guard(const char* name) : name_(name) {

@@ -7,7 +7,9 @@
 # page has reached the sign-in route and painted it, takes a screenshot that must not be blank, then closes
 # the window the way a window manager would and expects exit status 0.
 #   fixture: the program over tests/fixtures/desktop, run twice: the scheme must allow ES modules, fetch
-#            and instantiation of a .wasm file, and local storage that survives the restart.
+#            and instantiation of a .wasm file, and local storage that survives the restart; the host's
+#            channel answers the top frame, while the page's scripts see no handler and a frame inside
+#            the page is never answered.
 #   app:     the real program over the desktop web build, opened on /login?redirect=%2Forders: the address
 #            must be kept and the application must paint its sign-in screen.
 set -euo pipefail
@@ -113,9 +115,9 @@ run_once() {  # expected address prefix
 
 case "$mode" in
   fixture)
-    run_once "tavro://localhost/login?redirect=%2F&wasm=ok&runs=1"
+    run_once "tavro://localhost/login?redirect=%2F&wasm=ok&runs=1&channel=ok&frame=refused"
     # Local storage kept in the data directory survives a restart.
-    run_once "tavro://localhost/login?redirect=%2F&wasm=ok&runs=2"
+    run_once "tavro://localhost/login?redirect=%2F&wasm=ok&runs=2&channel=ok&frame=refused"
     [ -d "$XDG_DATA_HOME/com.tavro.dashboard" ] || fail "no storage under \$XDG_DATA_HOME/com.tavro.dashboard"
     ;;
   app)

@@ -1,11 +1,14 @@
 #include "app.hpp"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 #include "authz/store.hpp"
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
+#include "http/log.hpp"
 #include "http/static_files.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
@@ -25,6 +28,8 @@ stores make_sqlite_stores(db::pool& pool) {
   s.branches = branches::make_sqlite_store(pool);
   s.users = users::make_sqlite_store(pool);
   s.authz = authz::make_sqlite_store(pool);
+  s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
+  s.sessions = auth::make_sqlite_session_store(pool);
   return s;
 }
 
@@ -37,6 +42,13 @@ app::app(services& svc) : svc_(svc) {
   add_authz_routes(router_);
   add_user_routes(router_);
 }
+
+namespace {
+// Every request header the clients send that is not on the browsers' safe list; a preflight that lacks one makes the
+// browser refuse the call before it leaves the window.
+constexpr const char* cors_allowed_headers =
+    "Authorization, Content-Type, Idempotency-Key, X-Org-Id, X-Branch-Id, X-Tavro-Export, Last-Event-ID, Accept";
+}  // namespace
 
 bool app::origin_allowed(const std::string& origin) const {
   if (origin == svc_.config.desktop_origin) return true;
@@ -54,27 +66,39 @@ void app::add_cors(const http::request& req, http::response& res) const {
 }
 
 http::response app::handle(const http::request& req) {
-  http::response res;
-  try {
+  auto res = guarded(req, [&] {
     std::string_view path = req.path;
-    if (path == "/api" || path.starts_with("/api/")) {
-      res = handle_api(req, path.substr(4));
-    } else if (!svc_.config.web_dir.empty() && (req.verb == http::method::get || req.verb == http::method::head)) {
-      res = http::serve_static(svc_.config.web_dir, path);
-    } else {
-      res = http::error_response(404, "NOT_FOUND", "no such resource");
-    }
-  } catch (const http::api_error& e) {
-    res = http::error_response(e);
-  } catch (const std::exception& e) {
-    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": " << e.what() << '\n';
-    res = http::internal_error_response();
-  } catch (...) {
-    std::cerr << "error: " << http::method_name(req.verb) << ' ' << req.path << ": unknown failure\n";
-    res = http::internal_error_response();
+    if (path == "/api" || path.starts_with("/api/")) return handle_api(req, path.substr(4));
+    if (!svc_.config.web_dir.empty() && (req.verb == http::method::get || req.verb == http::method::head))
+      return http::serve_static(svc_.config.web_dir, path);
+    return http::error_response(404, "NOT_FOUND", "no such resource");
+  });
+  if (res.deferred) {
+    // The slow rest of the answer gets the same error handling and CORS headers; the server keeps `req` alive
+    // until it has run.
+    res.deferred = [this, &req, work = std::move(res.deferred)] {
+      auto r = guarded(req, work);
+      add_cors(req, r);
+      return r;
+    };
+  } else {
+    add_cors(req, res);
   }
-  add_cors(req, res);
   return res;
+}
+
+http::response app::guarded(const http::request& req, const std::function<http::response()>& work) const {
+  try {
+    return work();
+  } catch (const http::api_error& e) {
+    return http::error_response(e);
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << http::log_safe(req.path) << ": "
+              << http::log_safe(e.what()) << '\n';
+  } catch (...) {
+    std::cerr << "error: " << http::method_name(req.verb) << ' ' << http::log_safe(req.path) << ": unknown failure\n";
+  }
+  return http::internal_error_response();
 }
 
 http::response app::handle_api(const http::request& req, std::string_view api_path) {
@@ -84,8 +108,7 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
     if (!origin || !origin_allowed(*origin)) return http::error_response(403, "FORBIDDEN", "origin not allowed");
     auto r = http::response::no_content();
     r.headers.set("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
-    r.headers.set("Access-Control-Allow-Headers",
-                  "Authorization, Content-Type, X-Org-Id, X-Branch-Id, X-Tavro-Export, Last-Event-ID, Accept");
+    r.headers.set("Access-Control-Allow-Headers", cors_allowed_headers);
     r.headers.set("Access-Control-Max-Age", "600");
     return r;
   }
@@ -105,21 +128,46 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
     throw http::not_found("NOT_FOUND", "no such resource");
   }
 
-  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}};
+  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}, {}, nullptr, {}};
   const auto& needs = m.matched->needs;
+  ctx.route = &needs;
   if (needs.level != http::access::kind::open) {
     ctx.user = authenticate(svc_, req);
     ctx.scope = resolve_scope(svc_, *ctx.user, req);
+    // A route with a loader checks its capability where its record lives, once the record is found; before that,
+    // a caller who holds it nowhere in the organisation is refused without learning whether the record exists.
     if (needs.level == http::access::kind::capability) {
-      bool held = svc_.access.holds(*ctx.user, needs.capability, ctx.scope);
+      auto where = needs.loader ? auth::scope{ctx.scope.org_id, std::nullopt} : ctx.scope;
+      bool held = svc_.access.holds(*ctx.user, needs.capability, where);
       for (const auto& alt : needs.alternatives)
-        if (!held) held = svc_.access.holds(*ctx.user, alt, ctx.scope);
+        if (!held) held = svc_.access.holds(*ctx.user, alt, where);
       if (!held) throw http::forbidden("this needs the " + needs.describe() + " permission");
     }
   }
-  auto res = m.matched->run(ctx);
+  http::response res;
+  auto run = [&] {
+    ctx.events.clear();
+    ctx.record.reset();
+    if (needs.loader) needs.loader(ctx, needs);
+    res = m.matched->run(ctx);
+  };
+  if (needs.unit_of_work && svc_.data.write) {
+    svc_.data.write(run);
+    // Only a committed write is announced.
+    for (auto& e : ctx.events)
+      svc_.events.publish(std::move(e.name), e.data, std::move(e.org_id), std::move(e.branch_id), std::move(e.topic));
+  } else {
+    run();
+  }
   if (req.verb == http::method::get && !res.headers.get("Cache-Control")) res.headers.set("Cache-Control", "no-store");
   return res;
+}
+
+void request_context::publish(std::string name, nlohmann::json data, std::string org_id,
+                              std::optional<std::string> branch_id, std::string topic) {
+  if (!route || std::find(route->events.begin(), route->events.end(), name) == route->events.end())
+    throw std::logic_error("event " + name + " is not declared on the route");
+  events.push_back({std::move(name), std::move(data), std::move(org_id), std::move(branch_id), std::move(topic)});
 }
 
 auth::principal authenticate(services& svc, const http::request& req) {
@@ -131,14 +179,20 @@ auth::principal authenticate(services& svc, const http::request& req) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
       }))
     throw http::unauthorized();
+  return authenticate_token(svc, h.substr(prefix.size()));
+}
+
+auth::principal authenticate_token(services& svc, std::string_view token) {
   auth::claims c;
-  auto status = svc.tokens.verify(h.substr(prefix.size()), svc.now(), c);
+  auto status = svc.tokens.verify(token, svc.now(), c);
   if (status == auth::token_status::expired) throw http::unauthorized("the sign-in has expired");
   if (status != auth::token_status::valid) throw http::unauthorized();
   // The stored account is the truth: a removed or switched-off account, or one whose organisation or role changed
   // since the token was issued, no longer signs in with it.
   auto u = svc.data.users->find(c.sub);
   if (!u || !u->is_active || u->role != c.role || u->org_id != c.org_id) throw http::unauthorized();
+  // A password reset, a switch-off, a role change or a removal since the token was issued ended this sign-in.
+  if (svc.data.sessions->version(u->id) != c.session) throw http::unauthorized("the sign-in has ended");
   return auth::principal{u->id, u->role, u->org_id, u->branch_id};
 }
 

@@ -6,11 +6,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <any>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "auth/access.hpp"
 #include "auth/rate_limiter.hpp"
+#include "auth/sessions.hpp"
 #include "auth/token.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
@@ -43,6 +48,10 @@ struct stores {
   std::unique_ptr<branches::store> branches;
   std::unique_ptr<users::store> users;
   std::unique_ptr<authz::store> authz;
+  // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
+  // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
+  std::function<void(const std::function<void()>& work)> write;
+  std::unique_ptr<auth::session_store> sessions;
   stores();
   stores(stores&&) noexcept;
   stores& operator=(stores&&) noexcept;
@@ -69,8 +78,29 @@ struct request_context {
   std::optional<auth::principal> user;  // set on every route but public ones
   auth::scope scope;                    // the checked X-Org-Id / X-Branch-Id
 
+  std::any record;                      // what the route's loader found
+  const http::access* route = nullptr;  // the matched route's declaration
+
+  // A live-update event queued on the unit of work, handed to the bus after it commits.
+  struct queued_event {
+    std::string name;
+    nlohmann::json data;
+    std::string org_id;
+    std::optional<std::string> branch_id;
+    std::string topic;
+  };
+  std::vector<queued_event> events;
+
   [[nodiscard]] const std::string& param(const std::string& name) const { return params.at(name); }
   [[nodiscard]] const auth::principal& caller() const { return *user; }
+  // The record the route's loader found.
+  template <class T>
+  [[nodiscard]] T& loaded() {
+    return std::any_cast<T&>(record);
+  }
+  // Queues an event the route declares (an undeclared one is a programming fault).
+  void publish(std::string name, nlohmann::json data, std::string org_id, std::optional<std::string> branch_id,
+               std::string topic);
 };
 
 class app {
@@ -85,6 +115,8 @@ class app {
  private:
   [[nodiscard]] http::response handle_api(const http::request& req, std::string_view api_path);
   void add_cors(const http::request& req, http::response& res) const;
+  // Runs `work`, turning any failure into its error answer (never throws).
+  [[nodiscard]] http::response guarded(const http::request& req, const std::function<http::response()>& work) const;
   [[nodiscard]] bool origin_allowed(const std::string& origin) const;
 
   services& svc_;
@@ -102,6 +134,9 @@ void add_user_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);
+// The same check for a bare token: signature, expiry, and the account still live, unchanged and on the same
+// session version.
+[[nodiscard]] auth::principal authenticate_token(services& svc, std::string_view token);
 // Checks X-Org-Id and X-Branch-Id against what the caller may see; throws 403/404.
 [[nodiscard]] auth::scope resolve_scope(services& svc, const auth::principal& who, const http::request& req);
 

@@ -36,12 +36,15 @@ serve options (each also read from the environment variable shown; a flag wins):
   --desktop-origin ORIGIN   the desktop host's page origin, allowed for CORS        TAVRO_DESKTOP_ORIGIN [tavro://localhost]
   --allow-origin ORIGIN     a further browser origin allowed to call the API        TAVRO_ALLOWED_ORIGINS (comma-separated)
   --token-secret-file FILE  signing secret file, created 0600 when missing          TAVRO_TOKEN_SECRET_FILE [<db>.secret]
-                            (or give the secret itself in TAVRO_TOKEN_SECRET)
+                            (or give the secret itself, 32 bytes or more, in TAVRO_TOKEN_SECRET)
                             the key of the till PIN tags is <db>.pin-secret (created 0600 when missing)
   --threads N               worker threads                                          TAVRO_THREADS [4]
   --max-body BYTES          largest request body accepted                           [1048576]
   --heartbeat SECONDS       comment line interval on event streams                  [15]
   --shutdown-grace SECONDS  time requests in flight get to finish at SIGTERM        [10]
+  --max-connections N       connections open at once (the oldest idle one is closed [10000]
+                            to make room; with none idle a new one gets 503)
+  --max-connections-per-peer N  the same, from one address                          [256]
   --login-limit-email N     failed sign-ins per e-mail per window before 429         [5]
   --login-limit-address N   failed sign-ins per address per window before 429        [20]
   --login-window SECONDS    window of the sign-in limits                            [900]
@@ -122,6 +125,8 @@ svc::settings read_settings(const std::vector<std::string>& args) {
     else if (a == "--max-body") s.max_body_bytes = static_cast<std::size_t>(parse_number(value(), "--max-body", 1024, 1LL << 30));
     else if (a == "--heartbeat") s.heartbeat = std::chrono::seconds(parse_number(value(), "--heartbeat", 1, 3600));
     else if (a == "--shutdown-grace") s.shutdown_grace = std::chrono::seconds(parse_number(value(), "--shutdown-grace", 0, 600));
+    else if (a == "--max-connections") s.max_connections = static_cast<std::size_t>(parse_number(value(), "--max-connections", 1, 1000000));
+    else if (a == "--max-connections-per-peer") s.max_connections_per_peer = static_cast<std::size_t>(parse_number(value(), "--max-connections-per-peer", 1, 1000000));
     else if (a == "--login-limit-email") s.login_limit_email = static_cast<int>(parse_number(value(), "--login-limit-email", 1, 1000000));
     else if (a == "--login-limit-address") s.login_limit_address = static_cast<int>(parse_number(value(), "--login-limit-address", 1, 1000000));
     else if (a == "--login-window") s.login_window = std::chrono::seconds(parse_number(value(), "--login-window", 1, 86400));
@@ -164,6 +169,9 @@ int serve(const svc::settings& s) {
   o.heartbeat = s.heartbeat;
   o.shutdown_grace = s.shutdown_grace;
   o.log_requests = s.log_requests;
+  o.max_connections = s.max_connections;
+  o.max_connections_per_peer = s.max_connections_per_peer;
+  // o.uncapped_peers: the addresses of trusted reverse proxies, once the service takes such a setting.
   tavro::service::http::server server(o, [&](const tavro::service::http::request& r) { return application.handle(r); });
   auto port = server.listen();
   auto shown_host = s.listen_host.find(':') != std::string::npos ? "[" + s.listen_host + "]" : s.listen_host;

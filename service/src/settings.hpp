@@ -26,6 +26,8 @@ struct settings {
   std::chrono::seconds heartbeat{15};                    // comment line on open event streams
   std::chrono::seconds shutdown_grace{10};               // how long in-flight requests may finish at SIGTERM
   std::size_t event_ring = 1024;
+  std::size_t max_connections = 10000;                   // open at once, in all (kept under the descriptor limit)
+  std::size_t max_connections_per_peer = 256;            // open at once from one address
   int login_limit_email = 5;
   int login_limit_address = 20;
   std::chrono::seconds login_window{15 * 60};

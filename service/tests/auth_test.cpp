@@ -83,7 +83,11 @@ TEST(tokens, the_secret_file_is_created_private_and_reused) {
   EXPECT_EQ(st.st_mode & 0777, 0600);
   EXPECT_GE(first.size(), 32u);
   EXPECT_EQ(load_or_create_secret("", path), first);
-  EXPECT_EQ(load_or_create_secret("from setting, long enough", path), "from setting, long enough");
+  const std::string setting = "a secret from the setting, 32 bytes+";
+  EXPECT_EQ(load_or_create_secret(setting, path), setting);
+  // A short secret in TAVRO_TOKEN_SECRET is refused like a short file, not used.
+  EXPECT_THROW((void)load_or_create_secret("from setting, 25 bytes...", path), std::runtime_error);
+  EXPECT_THROW(token_signer("sixteen bytes ok"), std::invalid_argument);
   ::chmod(path.c_str(), 0644);
   EXPECT_THROW((void)load_or_create_secret("", path), std::runtime_error);
   std::filesystem::remove_all(dir);

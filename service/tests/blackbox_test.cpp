@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -77,11 +80,16 @@ struct service {
   int port = 0;
   fs::path log;
 
-  service(const fs::path& dir, const std::string& db, std::vector<std::string> extra = {}) {
+  // `launcher`, when given, runs the service (for example a shell that lowers a limit first).
+  service(const fs::path& dir, const std::string& db, std::vector<std::string> extra = {},
+          std::vector<std::string> launcher = {}) {
     log = dir / "service.log";
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> args = {TAVRO_SERVICE_BIN, "serve", "--db", db, "--listen", "127.0.0.1:0", "--quiet"};
+    std::vector<std::string> args = launcher;
+    for (const char* a : {TAVRO_SERVICE_BIN, "serve", "--db"}) args.emplace_back(a);
+    for (const std::string& a : {db, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--quiet")})
+      args.push_back(a);
     args.insert(args.end(), extra.begin(), extra.end());
     pid = spawn(args, fds[1], log.string());
     ::close(fds[1]);
@@ -422,6 +430,84 @@ TEST_F(blackbox, the_database_and_secret_are_created_on_first_start) {
   EXPECT_TRUE(fs::exists(db + ".secret"));
   EXPECT_EQ(fs::status(db + ".secret").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(own.terminate_and_wait(), 0);
+}
+
+std::string sign_in(int port) {
+  auto r = request(port, "POST", "/api/auth/login", "", login_body("owner@demo.test", password));
+  return r.status == 200 ? r.parsed()["token"].get<std::string>() : std::string();
+}
+
+TEST_F(blackbox, idle_connections_past_the_descriptor_limit_do_not_lock_out_a_signed_in_client) {
+  // The shell lowers both descriptor limits to 128 before it becomes the service.
+  service own(dir, fresh_db("crowded"), {}, {"/bin/sh", "-c", "ulimit -n 128 && exec \"$0\" \"$@\""});
+  auto token = sign_in(own.port);
+  ASSERT_FALSE(token.empty());
+  std::vector<int> idle;
+  for (int i = 0; i < 300; ++i)
+    if (int fd = connect_to(own.port); fd >= 0) idle.push_back(fd);
+  // Were every idle connection kept, the service would run out of descriptors and never accept this one.
+  auto r = request(own.port, "GET", "/api/auth/me", token);
+  EXPECT_EQ(r.status, 200) << r.head;
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(own.terminate_and_wait(), 0);
+}
+
+TEST_F(blackbox, every_acknowledged_write_survives_a_kill_9) {
+  auto db = fresh_db("crash");
+  std::mutex mu;
+  std::vector<std::string> acknowledged;
+  {
+    service own(dir, db);
+    auto token = sign_in(own.port);
+    ASSERT_FALSE(token.empty());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c)
+      clients.emplace_back([&, c] {
+        for (int i = 0; !stop; ++i) {
+          json body = {{"name", "Burst " + std::to_string(c) + "-" + std::to_string(i)}, {"timezone", "Africa/Cairo"}};
+          auto r = request(own.port, "POST", "/api/branches", token, body.dump());
+          if (r.status == 201) {
+            std::lock_guard g(mu);
+            acknowledged.push_back(r.parsed()["id"].get<std::string>());
+          } else if (r.status == 0) {
+            break;  // the service is gone
+          }
+        }
+      });
+    auto until = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+      {
+        std::lock_guard g(mu);
+        if (acknowledged.size() >= 40) break;
+      }
+      if (std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    ::kill(own.pid, SIGKILL);  // in the middle of the burst
+    ::waitpid(own.pid, nullptr, 0);
+    own.pid = -1;
+    stop = true;
+    for (auto& t : clients) t.join();
+  }
+  ASSERT_GE(acknowledged.size(), 40u);
+
+  {
+    service again(dir, db);
+    auto token = sign_in(again.port);
+    ASSERT_FALSE(token.empty());
+    for (const auto& id : acknowledged) EXPECT_EQ(request(again.port, "GET", "/api/branches/" + id, token).status, 200) << id;
+    EXPECT_EQ(again.terminate_and_wait(), 0);
+  }
+
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_close(handle);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <regex>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "authz/store.hpp"
 #include "support.hpp"
@@ -166,6 +168,24 @@ TEST_F(contract_test, every_route_declares_what_it_needs) {
   }
 }
 
+// The contract states what each operation needs (`x-capability`: "public", "signed_in" or the keys joined by " or ")
+// and which live-update events it publishes (`x-publishes`); both must say what the route table declares.
+TEST_F(contract_test, the_contract_states_each_routes_capability_and_events) {
+  std::map<std::string, const json*> ops;
+  for (const auto& [path, item] : contract()["paths"].items())
+    for (const auto& [verb, op] : item.items())
+      if (op.is_object() && op.contains("operationId")) ops[op["operationId"].get<std::string>()] = &op;
+  for (const auto& r : w->application->routes().routes()) {
+    auto it = ops.find(r.operation_id);
+    if (it == ops.end()) continue;  // the route-versus-contract test reports it
+    const auto& op = *it->second;
+    EXPECT_EQ(op.value("x-capability", std::string("(none)")), r.needs.describe())
+        << r.operation_id << ": x-capability: " << r.needs.describe();
+    std::vector<std::string> stated = op.value("x-publishes", std::vector<std::string>{});
+    EXPECT_EQ(stated, r.needs.events) << r.operation_id << ": x-publishes: " << json(r.needs.events).dump();
+  }
+}
+
 TEST_F(contract_test, answers_match_the_declared_schemas) {
   validator v(contract());
   auto owner = w->token_for("owner@demo.test");
@@ -254,6 +274,8 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", owner, "", 200},
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", admin, "", 422},
       {"/users/pin-suggestion", http::method::get, "/api/users/pin-suggestion", teller, "", 403},
+      {"/users/{id}", http::method::get, users_of, owner, "", 200},
+      {"/users/{id}", http::method::get, "/api/users/" + other.owner.id, owner, "", 404},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"phone":"201223456780","is_active":true})", 200},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"not mail"})", 422},
       {"/users/{id}", http::method::patch, users_of, owner, R"({"email":"manager@demo.test"})", 409},
@@ -349,6 +371,41 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   }
   for (const auto& r : w->application->routes().routes())
     EXPECT_TRUE(exercised.contains(lower_method(r.verb) + " " + r.pattern)) << "no sample answer checked for " << r.pattern;
+}
+
+// A browser sends a request with a header the preflight did not allow only after refusing it outright, so every
+// header the contract takes, and every one the client adds to each call, must be in the preflight's answer.
+TEST_F(contract_test, the_preflight_allows_every_header_the_clients_send) {
+  auto lower = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::set<std::string> needed{"authorization", "content-type", "x-org-id", "x-branch-id", "x-tavro-export"};
+  for (const auto& [path, item] : contract()["paths"].items())
+    for (const auto& [verb, op] : item.items())
+      for (auto p : op.value("parameters", json::array())) {
+        if (p.contains("$ref")) p = validator(contract()).resolve(p["$ref"]);
+        if (p.value("in", "") == "header") needed.insert(lower(p["name"].get<std::string>()));
+      }
+  EXPECT_TRUE(needed.contains("idempotency-key"));
+
+  auto pre = w->call(http::method::options, "/api/branches", "", "",
+                     {{"Origin", "tavro://localhost"}, {"Access-Control-Request-Method", "POST"},
+                      {"Access-Control-Request-Headers", "authorization,content-type,idempotency-key,x-org-id"}});
+  ASSERT_EQ(pre.status, 204u);
+  std::set<std::string> allowed;
+  auto list = pre.headers.get("Access-Control-Allow-Headers").value_or("");
+  for (std::size_t i = 0; i < list.size();) {
+    auto j = list.find(',', i);
+    if (j == std::string::npos) j = list.size();
+    auto name = list.substr(i, j - i);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    allowed.insert(lower(name));
+    i = j + 1;
+  }
+  for (const auto& h : needed) EXPECT_TRUE(allowed.contains(h)) << h << " is not allowed by the preflight";
+  EXPECT_NE(pre.headers.get("Access-Control-Allow-Methods").value_or("").find("POST"), std::string::npos);
 }
 
 }  // namespace

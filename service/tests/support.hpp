@@ -54,7 +54,7 @@ struct world {
       db::migrate(*c);
     }
     data = make_sqlite_stores(*pool);
-    tokens = std::make_unique<auth::token_signer>("a test secret of enough length", std::chrono::hours(12));
+    tokens = std::make_unique<auth::token_signer>("a test secret that is long enough to sign with", std::chrono::hours(12));
     limiter = std::make_unique<auth::login_limiter>(auth::login_limits{3, 10, std::chrono::seconds(60)});
     svc = std::make_unique<services>(services{config, data, *access, *tokens, *limiter, *bus});
     svc->now = [this] { return clock; };
@@ -74,7 +74,7 @@ struct world {
 
   [[nodiscard]] std::string token_for(const std::string& email) {
     auto u = user(email);
-    return tokens->issue(u.id, u.org_id, u.role, clock);
+    return tokens->issue(u.id, u.org_id, u.role, clock, data.sessions->version(u.id).value_or(0));
   }
 
   [[nodiscard]] http::response call(http::method m, const std::string& target, const std::string& token = "",
@@ -88,7 +88,9 @@ struct world {
     if (!token.empty()) r.headers.add("Authorization", "Bearer " + token);
     for (const auto& [k, v] : headers) r.headers.add(k, v);
     r.body = body;
-    return application->handle(r);
+    auto res = application->handle(r);
+    if (res.deferred) res = res.deferred();  // the server runs it on its worker pool; here, in line
+    return res;
   }
 
   [[nodiscard]] http::response get(const std::string& target, const std::string& token = "",

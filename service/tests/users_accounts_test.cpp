@@ -188,7 +188,8 @@ TEST_F(user_accounts, who_may_make_what) {
             403u);
   EXPECT_EQ(send(method::patch, "/api/users/" + mine, {{"branch_id", maadi}}, manager).status, 403u);
   EXPECT_EQ(send(method::patch, "/api/users/" + mine, {{"role", "waiter"}, {"name", "Now waiting"}}, manager).status, 200u);
-  auto as_waiter = w->tokens->issue(mine, w->demo.org_id, "waiter", w->clock);
+  // The role change ended the account's earlier sign-ins: a new one carries the new session version.
+  auto as_waiter = w->tokens->issue(mine, w->demo.org_id, "waiter", w->clock, w->data.sessions->version(mine).value_or(0));
   EXPECT_EQ(body_of(w->get("/api/authz/me", as_waiter))["role_kinds"], json::array({"waiter"}));
   // The owner is outside the manager's branches: reported missing.
   auto owner_id = w->user("owner@demo.test").id;

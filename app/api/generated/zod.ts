@@ -175,7 +175,8 @@ export const ListBranchesResponseItem = zod.object({
   "old_bill_hours": zod.int().min(1).max(listBranchesResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 export const ListBranchesResponse = zod.array(ListBranchesResponseItem)
 
@@ -220,6 +221,7 @@ export const createBranchBodyOneStandardFloatMin = 0;
 
 
 export const CreateBranchBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
   "name": zod.string().min(1).max(createBranchBodyOneNameMax),
   "name_translations": zod.record(zod.string(), zod.string()).nullish().describe('Translated names by language tag'),
@@ -270,7 +272,8 @@ export const CreateBranchResponse = zod.object({
   "old_bill_hours": zod.int().min(1).max(createBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 
 
@@ -308,7 +311,8 @@ export const GetBranchResponse = zod.object({
   "old_bill_hours": zod.int().min(1).max(getBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 
 
@@ -316,7 +320,8 @@ export const GetBranchResponse = zod.object({
  * Needs `branches.edit`. Only the fields sent change; null clears a nullable field. A change of `kind` to
  * `warehouse` is refused with 409 `BRANCH_STILL_SELLING` while the branch has open tills, open orders or bills,
  * or paired devices, and with 409 `WAREHOUSE_LIMIT` when the organisation has no warehouse left in its limit.
- * Publishes `branch.settings_changed`.
+ * A `version` that is no longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes
+ * `branch.settings_changed`.
  * @summary Change a branch or warehouse
  */
 export const UpdateBranchParams = zod.object({
@@ -348,6 +353,7 @@ export const updateBranchBodyStandardFloatMin = 0;
 
 
 export const UpdateBranchBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
   "name": zod.string().min(1).max(updateBranchBodyNameMax).optional(),
   "name_translations": zod.record(zod.string(), zod.string()).nullish().describe('Translated names by language tag'),
@@ -396,7 +402,8 @@ export const UpdateBranchResponse = zod.object({
   "old_bill_hours": zod.int().min(1).max(updateBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 
 
@@ -502,8 +509,7 @@ export const SuggestPinResponse = zod.object({
 
 
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export const GetUserParams = zod.object({
@@ -912,6 +918,7 @@ export const GetPersonAccessResponse = zod.object({
   "user_id": zod.string(),
   "can_edit": zod.boolean(),
   "locked_reason": zod.string().nullable(),
+  "locked_code": zod.string().nullish().describe('The message-table code of `locked_reason` (`OWNER_ACCESS_LOCKED`), for the dashboard\'s language'),
   "assignments": zod.array(zod.object({
   "id": zod.string(),
   "role_id": zod.string(),
@@ -961,6 +968,7 @@ export const SetPersonAssignmentsResponse = zod.object({
   "user_id": zod.string(),
   "can_edit": zod.boolean(),
   "locked_reason": zod.string().nullable(),
+  "locked_code": zod.string().nullish().describe('The message-table code of `locked_reason` (`OWNER_ACCESS_LOCKED`), for the dashboard\'s language'),
   "assignments": zod.array(zod.object({
   "id": zod.string(),
   "role_id": zod.string(),
@@ -1020,6 +1028,7 @@ export const SetPersonOverrideResponse = zod.object({
   "user_id": zod.string(),
   "can_edit": zod.boolean(),
   "locked_reason": zod.string().nullable(),
+  "locked_code": zod.string().nullish().describe('The message-table code of `locked_reason` (`OWNER_ACCESS_LOCKED`), for the dashboard\'s language'),
   "assignments": zod.array(zod.object({
   "id": zod.string(),
   "role_id": zod.string(),

@@ -26,6 +26,13 @@ class role_authorizer final : public authorizer {
     if (where.org_id && (!who.org_id || *who.org_id != *where.org_id)) return false;
     return effective_holds(builtin_catalogue(), inputs_from_base_role(who), capability, where.branch_id);
   }
+
+  std::optional<std::vector<std::string>> reach(const principal& who) const override {
+    if (!who.branch_bound()) return std::nullopt;
+    std::vector<std::string> out;
+    if (who.branch_id) out.push_back(*who.branch_id);
+    return out;
+  }
 };
 
 }  // namespace

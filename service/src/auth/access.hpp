@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavro::service::auth {
 
@@ -38,6 +39,10 @@ class authorizer {
   [[nodiscard]] virtual bool may_see_org(const principal& who, std::string_view org_id) const = 0;
   [[nodiscard]] virtual bool may_see_branch(const principal& who, const branch_ref& branch) const = 0;
   [[nodiscard]] virtual bool holds(const principal& who, std::string_view capability, const scope& where) const = 0;
+  // The branches the person works at: their home branch and the branches they were given access to. None: every
+  // branch of their organisation (owners, platform administrators). Lists, single reads, pickers and checks all ask
+  // this one question.
+  [[nodiscard]] virtual std::optional<std::vector<std::string>> reach(const principal& who) const = 0;
 };
 
 // Default rules from the base role: a platform administrator sees and holds everything; an owner everything in

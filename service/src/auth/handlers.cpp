@@ -44,29 +44,33 @@ login_request parse_login(const http::request& req) {
 http::response login(request_context& ctx) {
   auto in = parse_login(ctx.req);
   auto& svc = ctx.svc;
-  auto steady_now = auth::login_limiter::clock::now();
-  if (auto wait = svc.login_limits.blocked_for(ctx.req.remote_address, in.email, steady_now); wait > 0)
+  auto address = ctx.req.remote_address;
+  // The attempt counts as a failure from here on and is given back only once the password proves right, so
+  // attempts sent in parallel cannot slip past the limit while their hashes are being checked.
+  if (auto wait = svc.login_limits.reserve(address, in.email, auth::login_limiter::clock::now()); wait > 0)
     throw http::rate_limited(wait);
 
   auto u = svc.data.users->find_by_email(in.email);
-  bool ok = false;
-  if (u && u->is_active && u->password_hash) {
-    ok = auth::verify_password(*u->password_hash, in.password);
-  } else {
-    auth::verify_against_dummy(in.password);
-  }
-  if (!ok) {
-    svc.login_limits.record_failure(ctx.req.remote_address, in.email, steady_now);
+  // The password check is the slow part (argon2id, on purpose): it runs on the server's bounded worker pool.
+  http::response pending;
+  pending.deferred = [&svc, address = std::move(address), in = std::move(in), u = std::move(u)] {
+    bool ok = false;
+    if (u && u->is_active && u->password_hash) {
+      ok = auth::verify_password(*u->password_hash, in.password);
+    } else {
+      auth::verify_against_dummy(in.password);
+    }
     // One answer for an unknown e-mail, a wrong password and a switched-off account.
-    throw http::api_error(401, "INVALID_CREDENTIALS", "Invalid credentials");
-  }
-  svc.login_limits.record_success(in.email);
-  auto now = svc.now();
-  auto token = svc.tokens.issue(u->id, u->org_id, u->role, now);
-  json body = {{"token", token},
-               {"expires_at", util::iso8601(now + svc.tokens.lifetime())},
-               {"user", user_json(*u)}};
-  return http::response::json(200, http::json_text(body));
+    if (!ok) throw http::api_error(401, "INVALID_CREDENTIALS", "Invalid credentials");
+    svc.login_limits.give_back(address, in.email);
+    auto now = svc.now();
+    auto token = svc.tokens.issue(u->id, u->org_id, u->role, now, svc.data.sessions->version(u->id).value_or(0));
+    json body = {{"token", token},
+                 {"expires_at", util::iso8601(now + svc.tokens.lifetime())},
+                 {"user", user_json(*u)}};
+    return http::response::json(200, http::json_text(body));
+  };
+  return pending;
 }
 
 http::response me(request_context& ctx) {

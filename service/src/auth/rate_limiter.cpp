@@ -61,6 +61,23 @@ void login_limiter::record_success(std::string_view email) {
   table_.erase(email_key(email));
 }
 
+unsigned login_limiter::reserve(std::string_view address, std::string_view email, clock::time_point now) {
+  std::lock_guard g(mu_);
+  auto a = address_key(address), e = email_key(email);
+  auto wait = std::max(check(a, limits_.per_address, now), check(e, limits_.per_email, now));
+  if (wait > 0) return wait;
+  if (table_.size() + 2 > limits_.max_entries) prune(now);
+  bump(a, now);
+  bump(e, now);
+  return 0;
+}
+
+void login_limiter::give_back(std::string_view address, std::string_view email) {
+  std::lock_guard g(mu_);
+  if (auto it = table_.find(address_key(address)); it != table_.end() && it->second.failures > 0) --it->second.failures;
+  table_.erase(email_key(email));
+}
+
 std::size_t login_limiter::size() {
   std::lock_guard g(mu_);
   return table_.size();

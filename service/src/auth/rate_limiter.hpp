@@ -27,6 +27,13 @@ class login_limiter {
   [[nodiscard]] unsigned blocked_for(std::string_view address, std::string_view email, clock::time_point now);
   void record_failure(std::string_view address, std::string_view email, clock::time_point now);
   void record_success(std::string_view email);
+
+  // For a sign-in about to be checked: in one step, either answers the seconds to wait (> 0, nothing recorded) or
+  // counts the attempt as a failure before the password is checked (0), so attempts made in parallel cannot get
+  // past the limit while their hashes are being computed.
+  [[nodiscard]] unsigned reserve(std::string_view address, std::string_view email, clock::time_point now);
+  // The reserved attempt turned out right: it no longer counts against the address, and the e-mail starts afresh.
+  void give_back(std::string_view address, std::string_view email);
   [[nodiscard]] std::size_t size();
 
  private:

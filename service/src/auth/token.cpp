@@ -25,7 +25,8 @@ const std::string header_part = util::base64url_encode(R"({"alg":"HS256","typ":"
 
 token_signer::token_signer(std::string secret, std::chrono::seconds lifetime)
     : secret_(std::move(secret)), lifetime_(lifetime) {
-  if (secret_.size() < 16) throw std::invalid_argument("the token secret must be at least 16 bytes");
+  if (secret_.size() < min_secret_bytes)
+    throw std::invalid_argument("the token secret must be at least " + std::to_string(min_secret_bytes) + " bytes");
 }
 
 std::string token_signer::sign(std::string_view input) const {
@@ -38,13 +39,15 @@ std::string token_signer::sign(std::string_view input) const {
 }
 
 std::string token_signer::issue(const std::string& user_id, const std::optional<std::string>& org_id,
-                                const std::string& role, std::chrono::system_clock::time_point now) const {
+                                const std::string& role, std::chrono::system_clock::time_point now,
+                                std::int64_t session_version) const {
   auto iat = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   nlohmann::json payload = {{"sub", user_id},
                             {"org_id", org_id ? nlohmann::json(*org_id) : nlohmann::json(nullptr)},
                             {"role", role},
                             {"iat", iat},
-                            {"exp", iat + lifetime_.count()}};
+                            {"exp", iat + lifetime_.count()},
+                            {"sv", session_version}};
   std::string input = header_part + "." + util::base64url_encode(payload.dump());
   return input + "." + util::base64url_encode(sign(input));
 }
@@ -72,7 +75,8 @@ token_status token_signer::verify(std::string_view token, std::chrono::system_cl
 
   auto p = nlohmann::json::parse(payload, nullptr, false);
   if (!p.is_object()) return token_status::malformed;
-  auto sub = p.find("sub"), role = p.find("role"), exp = p.find("exp"), iat = p.find("iat"), org = p.find("org_id");
+  auto sub = p.find("sub"), role = p.find("role"), exp = p.find("exp"), iat = p.find("iat"), org = p.find("org_id"),
+       sv = p.find("sv");
   if (sub == p.end() || !sub->is_string() || role == p.end() || !role->is_string() || exp == p.end() ||
       !exp->is_number_integer())
     return token_status::malformed;
@@ -80,6 +84,7 @@ token_status token_signer::verify(std::string_view token, std::chrono::system_cl
   out.role = role->get<std::string>();
   out.exp = exp->get<std::int64_t>();
   out.iat = iat != p.end() && iat->is_number_integer() ? iat->get<std::int64_t>() : 0;
+  out.session = sv != p.end() && sv->is_number_integer() ? sv->get<std::int64_t>() : 0;
   out.org_id = org != p.end() && org->is_string() ? std::optional<std::string>(org->get<std::string>()) : std::nullopt;
   auto now_s = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   if (now_s >= out.exp) return token_status::expired;
@@ -87,7 +92,11 @@ token_status token_signer::verify(std::string_view token, std::chrono::system_cl
 }
 
 std::string load_or_create_secret(const std::string& setting, const std::string& path) {
-  if (!setting.empty()) return setting;
+  if (!setting.empty()) {
+    if (setting.size() < min_secret_bytes)
+      throw std::runtime_error("TAVRO_TOKEN_SECRET must be at least " + std::to_string(min_secret_bytes) + " bytes");
+    return setting;
+  }
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
     if ((st.st_mode & 077) != 0)
@@ -97,7 +106,7 @@ std::string load_or_create_secret(const std::string& setting, const std::string&
     ss << in.rdbuf();
     auto text = ss.str();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (text.size() < 32) throw std::runtime_error("the token secret file " + path + " is too short");
+    if (text.size() < min_secret_bytes) throw std::runtime_error("the token secret file " + path + " is too short");
     return text;
   }
   auto secret = util::base64url_encode(util::random_bytes(48));

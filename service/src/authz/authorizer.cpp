@@ -91,12 +91,16 @@ bool stored_authorizer::may_see_org(const auth::principal& who, std::string_view
   return who.platform() || (who.org_id && *who.org_id == org_id);
 }
 
+std::optional<std::vector<std::string>> stored_authorizer::reach(const auth::principal& who) const {
+  if (!who.branch_bound()) return std::nullopt;
+  return data_.authz->reach_of(who.user_id);
+}
+
 bool stored_authorizer::may_see_branch(const auth::principal& who, const auth::branch_ref& b) const {
   if (who.platform()) return true;
   if (!who.org_id || *who.org_id != b.org_id) return false;
-  if (who.owner()) return true;
-  auto in = inputs_of(who);
-  return in.reach && std::find(in.reach->begin(), in.reach->end(), b.id) != in.reach->end();
+  auto r = reach(who);
+  return !r || std::find(r->begin(), r->end(), b.id) != r->end();
 }
 
 bool stored_authorizer::holds(const auth::principal& who, std::string_view capability, const auth::scope& where) const {

@@ -37,6 +37,7 @@ class stored_authorizer final : public auth::authorizer {
   [[nodiscard]] bool may_see_branch(const auth::principal& who, const auth::branch_ref& branch) const override;
   [[nodiscard]] bool holds(const auth::principal& who, std::string_view capability,
                            const auth::scope& where) const override;
+  [[nodiscard]] std::optional<std::vector<std::string>> reach(const auth::principal& who) const override;
 
   // The caller's inputs (cached per access epoch).
   [[nodiscard]] auth::person_inputs inputs_of(const auth::principal& who) const;

@@ -164,6 +164,17 @@ class sqlite_store final : public store {
     tx.commit();
   }
 
+  std::vector<std::string> members_of(const std::string& role_id) override {
+    auto c = pool_.acquire();
+    auto s = c->prepare(
+        "SELECT DISTINCT a.user_id FROM role_assignments a JOIN users u ON u.id = a.user_id "
+        "WHERE a.role_id = ? AND u.deleted_at IS NULL ORDER BY a.user_id");
+    s.bind_all(role_id);
+    std::vector<std::string> out;
+    while (s.step()) out.push_back(s.text(0));
+    return out;
+  }
+
   std::vector<assignment> assignments_of(const std::string& user_id) override {
     auto c = pool_.acquire();
     auto s = c->prepare(

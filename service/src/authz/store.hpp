@@ -107,6 +107,8 @@ class store {
 
   // Assignments of one person, with their branches.
   [[nodiscard]] virtual std::vector<assignment> assignments_of(const std::string& user_id) = 0;
+  // The live people assigned the role.
+  [[nodiscard]] virtual std::vector<std::string> members_of(const std::string& role_id) = 0;
   // Replaces the person's assignments to roles of every kind but org_admin.
   virtual void replace_assignments(const std::string& user_id, const std::string& org_id,
                                    const std::vector<assignment>& next) = 0;

@@ -1,22 +1,44 @@
 #pragma once
-// The writable fields of a branch as JSON bodies carry them: reading a body onto a record (a mistyped field is 422
-// naming it) and the checks a whole record must pass before it is stored.
-
-#include <nlohmann/json.hpp>
-
-#include <string>
+// How a branch appears in bodies and what a stored one must satisfy: the one description its JSON, checks and
+// columns come from. Checks the table cannot say (a known time zone, a dotted-quad printer address) follow it.
 
 #include "branches/store.hpp"
+#include "record/record.hpp"
+
+namespace tavro::service::record {
+
+template <>
+struct fields<branches::branch> {
+  static constexpr field table[] = {
+      {.name = "id", .writable = false},
+      {.name = "org_id", .writable = false},
+      {.name = "kind", .one_of = branches::branch_kinds},
+      {.name = "name", .required = true, .max_chars = 120},
+      {.name = "name_ar", .json = "name_translations", .translation = true, .max_chars = 120},
+      {.name = "address", .max_chars = 300},
+      {.name = "phone", .max_chars = 40},
+      {.name = "timezone", .required = true, .max_chars = 64},
+      {.name = "printer_brand", .one_of = branches::printer_brands},
+      {.name = "printer_port", .ranged = true, .min = 1, .max = 65535},
+      {.name = "latitude", .ranged = true, .min = -90, .max = 90},
+      {.name = "longitude", .ranged = true, .min = -180, .max = 180},
+      {.name = "geo_radius_meters", .ranged = true, .min = 0, .max = 100000},
+      {.name = "tax_rate", .ranged = true, .min = 0, .max = 1},
+      {.name = "service_charge_rate", .ranged = true, .min = 0, .max = 1},
+      {.name = "old_bill_hours", .ranged = true, .min = 1, .max = 168},
+      {.name = "standard_float", .ranged = true, .min = 0, .max = 9007199254740991.0},
+      {.name = "created_at", .writable = false},
+      {.name = "updated_at", .writable = false},
+      {.name = "version", .writable = false},
+  };
+};
+
+}  // namespace tavro::service::record
 
 namespace tavro::service::branches {
 
-// Copies every writable field present in `body` onto `b` (absent fields keep their value; null clears a nullable
-// one). `kind` is read too; `id`, `org_id` and the timestamps are not. Throws http::api_error 422 on a wrong type.
-void apply_fields(const nlohmann::json& body, branch& b);
-
-// Ranges and formats of a complete record: name and time zone required, a zone the calendar knows, rates 0–1,
-// old_bill_hours 1–168, a float of at least 0, a printer IP that is a dotted quad and a port 1–65535, coordinates
-// on the globe. Throws http::api_error 422 naming the first field at fault.
+// The table's checks, then a zone the calendar knows and a printer IP that is a dotted quad. Throws http::api_error
+// 422 naming the first field at fault.
 void check_fields(const branch& b);
 
 // "192.168.1.100": four decimal numbers 0–255 without leading zeros.

@@ -1,46 +1,26 @@
 #include "branches/store.hpp"
+#include "branches/fields.hpp"
 #include "db/sqlite.hpp"
+#include "record/record.hpp"
 
 namespace tavro::service::branches {
 
 namespace {
 
-constexpr const char* columns =
-    "id, org_id, kind, name, name_ar, address, phone, timezone, is_active, printer_brand, printer_ip, printer_port, "
-    "latitude, longitude, geo_radius_meters, tax_rate, tax_inclusive, service_charge_rate, service_charge_taxable, "
-    "old_bill_hours, standard_float, created_at, updated_at";
+// Everything the caller may write, and on insert the record's identity too; timestamps and the version are the
+// database's.
+bool written(const record::field& f) { return f.writable; }
+bool inserted(const record::field& f) { return f.writable || f.name == "id" || f.name == "org_id"; }
 
-std::optional<bool> opt_bool(const db::statement& s, int col) {
-  if (s.is_null(col)) return std::nullopt;
-  return s.int64(col) != 0;
+std::string joined(const std::vector<std::string>& names, const char* suffix = "") {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n + suffix;
+  return out;
 }
 
-branch read_row(const db::statement& s) {
-  branch b;
-  b.id = s.text(0);
-  b.org_id = s.text(1);
-  b.kind = s.text(2);
-  b.name = s.text(3);
-  b.name_ar = s.opt_text(4);
-  b.address = s.opt_text(5);
-  b.phone = s.opt_text(6);
-  b.timezone = s.text(7);
-  b.is_active = s.int64(8) != 0;
-  b.printer_brand = s.opt_text(9);
-  b.printer_ip = s.opt_text(10);
-  b.printer_port = s.opt_int64(11);
-  b.latitude = s.opt_real(12);
-  b.longitude = s.opt_real(13);
-  b.geo_radius_meters = s.opt_real(14);
-  b.tax_rate = s.opt_real(15);
-  b.tax_inclusive = opt_bool(s, 16);
-  b.service_charge_rate = s.opt_real(17);
-  b.service_charge_taxable = opt_bool(s, 18);
-  b.old_bill_hours = s.int64(19);
-  b.standard_float = s.opt_int64(20);
-  b.created_at = s.text(21);
-  b.updated_at = s.text(22);
-  return b;
+const std::string& select_list() {
+  static const std::string s = "SELECT " + record::column_list<branch>() + " FROM branches ";
+  return s;
 }
 
 class sqlite_store final : public store {
@@ -49,58 +29,54 @@ class sqlite_store final : public store {
 
   std::optional<branch> find(const std::string& id) override {
     auto c = pool_.acquire();
-    auto s = c->prepare(std::string("SELECT ") + columns + " FROM branches WHERE id = ? AND deleted_at IS NULL");
+    auto s = c->prepare(select_list() + "WHERE id = ? AND deleted_at IS NULL");
     s.bind_all(id);
     if (!s.step()) return std::nullopt;
-    return read_row(s);
+    return record::read_row<branch>(s);
   }
 
   std::vector<branch> list(const list_query& q) override {
     auto c = pool_.acquire();
-    auto s = c->prepare(std::string("SELECT ") + columns +
-                        " FROM branches WHERE org_id = ?1 AND deleted_at IS NULL AND (?2 OR kind = 'branch') AND (?3 IS NULL OR id = ?3)"
+    auto s = c->prepare(select_list() +
+                        "WHERE org_id = ?1 AND deleted_at IS NULL AND (?2 OR kind = 'branch')"
+                        " AND (?3 IS NULL OR id IN (SELECT value FROM json_each(?3)))"
                         " ORDER BY kind = 'warehouse', name COLLATE NOCASE, id");
-    s.bind_all(q.org_id, q.include_warehouses, q.only_id);
+    std::optional<std::string> only;
+    if (q.only_ids) only = nlohmann::json(*q.only_ids).dump();
+    s.bind_all(q.org_id, q.include_warehouses, only);
     std::vector<branch> out;
-    while (s.step()) out.push_back(read_row(s));
+    while (s.step()) out.push_back(record::read_row<branch>(s));
     return out;
   }
 
   void create(const branch& b, const std::optional<std::string>& create_key) override {
     auto c = pool_.acquire();
-    c->prepare(
-         "INSERT INTO branches (id, org_id, kind, name, name_ar, address, phone, timezone, is_active, printer_brand,"
-         " printer_ip, printer_port, latitude, longitude, geo_radius_meters, tax_rate, tax_inclusive,"
-         " service_charge_rate, service_charge_taxable, old_bill_hours, standard_float, create_key)"
-         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind_all(b.id, b.org_id, b.kind, b.name, b.name_ar, b.address, b.phone, b.timezone, b.is_active,
-                  b.printer_brand, b.printer_ip, b.printer_port, b.latitude, b.longitude, b.geo_radius_meters,
-                  b.tax_rate, b.tax_inclusive, b.service_charge_rate, b.service_charge_taxable, b.old_bill_hours,
-                  b.standard_float, create_key)
-        .run();
+    static const auto cols = record::columns<branch>(inserted);
+    std::string marks;
+    for (std::size_t i = 0; i <= cols.size(); ++i) marks += i ? ", ?" : "?";
+    auto s = c->prepare("INSERT INTO branches (" + joined(cols) + ", create_key) VALUES (" + marks + ")");
+    int next = record::bind_members(s, b, inserted);
+    s.bind(next, db::statement::to_value(create_key));
+    s.run();
   }
 
   std::optional<branch> find_by_create_key(const std::string& org_id, const std::string& create_key) override {
     auto c = pool_.acquire();
-    auto s = c->prepare(std::string("SELECT ") + columns + " FROM branches WHERE org_id = ? AND create_key = ?");
+    auto s = c->prepare(select_list() + "WHERE org_id = ? AND create_key = ?");
     s.bind_all(org_id, create_key);
     if (!s.step()) return std::nullopt;
-    return read_row(s);
+    return record::read_row<branch>(s);
   }
 
   bool update(const branch& b) override {
     auto c = pool_.acquire();
-    c->prepare(
-         "UPDATE branches SET kind = ?, name = ?, name_ar = ?, address = ?, phone = ?, timezone = ?, is_active = ?,"
-         " printer_brand = ?, printer_ip = ?, printer_port = ?, latitude = ?, longitude = ?, geo_radius_meters = ?,"
-         " tax_rate = ?, tax_inclusive = ?, service_charge_rate = ?, service_charge_taxable = ?, old_bill_hours = ?,"
-         " standard_float = ?, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')"
-         " WHERE id = ? AND deleted_at IS NULL")
-        .bind_all(b.kind, b.name, b.name_ar, b.address, b.phone, b.timezone, b.is_active, b.printer_brand,
-                  b.printer_ip, b.printer_port, b.latitude, b.longitude, b.geo_radius_meters, b.tax_rate,
-                  b.tax_inclusive, b.service_charge_rate, b.service_charge_taxable, b.old_bill_hours,
-                  b.standard_float, b.id)
-        .run();
+    static const auto cols = record::columns<branch>(written);
+    auto s = c->prepare("UPDATE branches SET " + joined(cols, " = ?") +
+                        ", version = version + 1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')"
+                        " WHERE id = ? AND deleted_at IS NULL");
+    int next = record::bind_members(s, b, written);
+    s.bind(next, b.id);
+    s.run();
     return c->changes() > 0;
   }
 

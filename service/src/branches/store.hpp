@@ -2,6 +2,9 @@
 // Branches and warehouses of an organisation: records and the store interface. Removed places stay as rows (past
 // orders name them) but no read here returns them.
 
+#include <boost/describe.hpp>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,7 +41,16 @@ struct branch {
   std::optional<std::int64_t> standard_float;  // piastres
   std::string created_at;
   std::string updated_at;
+  std::int64_t version = 1;  // raised by every update; a write naming an older one is refused
 };
+BOOST_DESCRIBE_STRUCT(branch, (),
+                      (id, org_id, kind, name, name_ar, address, phone, timezone, is_active, printer_brand, printer_ip,
+                       printer_port, latitude, longitude, geo_radius_meters, tax_rate, tax_inclusive,
+                       service_charge_rate, service_charge_taxable, old_bill_hours, standard_float, created_at,
+                       updated_at, version))
+
+inline constexpr std::array<std::string_view, 2> branch_kinds{"branch", "warehouse"};
+inline constexpr std::array<std::string_view, 2> printer_brands{"star", "epson"};
 
 // What keeps a branch selling; a branch with any of these cannot become a warehouse.
 struct selling_activity {
@@ -52,7 +64,7 @@ struct selling_activity {
 struct list_query {
   std::string org_id;
   bool include_warehouses = false;
-  std::optional<std::string> only_id;  // callers who see one branch only
+  std::optional<std::vector<std::string>> only_ids;  // callers who work at some branches only
 };
 
 class store {
@@ -65,7 +77,7 @@ class store {
   // The branch an earlier create of this organisation made under the key, even if since removed.
   [[nodiscard]] virtual std::optional<branch> find_by_create_key(const std::string& org_id,
                                                                  const std::string& create_key) = 0;
-  // Writes every field but id, org_id and created_at; false when there is no such live branch.
+  // Writes every writable field and raises the version; false when there is no such live branch.
   [[nodiscard]] virtual bool update(const branch& b) = 0;
   // Removes from every list while keeping the row, so past orders still name it; false when already gone.
   [[nodiscard]] virtual bool remove(const std::string& id) = 0;

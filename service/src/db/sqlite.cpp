@@ -1,8 +1,12 @@
 #include "db/sqlite.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tavro::service::db {
 
@@ -15,9 +19,22 @@ namespace {
   throw sqlite_error(rc, msg);
 }
 
+// The database holds password and PIN hashes: a new file is made readable by its owner only. SQLite gives the
+// -wal and -shm files it creates beside it the same permissions.
+void create_private(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    throw sqlite_error(SQLITE_CANTOPEN, "cannot create database " + path + ": " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 connection::connection(const std::string& path, std::chrono::milliseconds busy_timeout) {
+  create_private(path);
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -110,24 +127,54 @@ std::optional<std::int64_t> statement::opt_int64(int col) const {
   if (is_null(col)) return std::nullopt;
   return int64(col);
 }
+int statement::column_index(std::string_view name) const {
+  int n = sqlite3_column_count(stmt_);
+  for (int i = 0; i < n; ++i)
+    if (const char* c = sqlite3_column_name(stmt_, i); c && name == c) return i;
+  return -1;
+}
+
 std::optional<double> statement::opt_real(int col) const {
   if (is_null(col)) return std::nullopt;
   return real(col);
 }
 
-transaction::transaction(connection& c) : conn_(c) { conn_.exec_script("BEGIN IMMEDIATE"); }
+namespace {
+// Transactions opened inside another (a store's own multi-statement write run inside a unit of work) become savepoints
+// of the outer one: they roll back their own part on failure and commit with it. Tracked per thread, as connections
+// are never shared between threads while in use.
+thread_local std::vector<const transaction*> nested_transactions;
+
+bool forget_nested(const transaction* t) {
+  auto it = std::find(nested_transactions.begin(), nested_transactions.end(), t);
+  if (it == nested_transactions.end()) return false;
+  nested_transactions.erase(it);
+  return true;
+}
+}  // namespace
+
+transaction::transaction(connection& c) : conn_(c) {
+  if (sqlite3_get_autocommit(conn_.handle()) == 0) {
+    conn_.exec_script("SAVEPOINT nested_write");
+    nested_transactions.push_back(this);
+  } else {
+    conn_.exec_script("BEGIN IMMEDIATE");
+  }
+}
 
 transaction::~transaction() {
+  bool nested = forget_nested(this);
   if (done_) return;
   try {
-    conn_.exec_script("ROLLBACK");
+    conn_.exec_script(nested ? "ROLLBACK TO nested_write; RELEASE nested_write" : "ROLLBACK");
   } catch (...) {
     // The connection is unusable for this transaction either way; nothing sensible to do in a destructor.
   }
 }
 
 void transaction::commit() {
-  conn_.exec_script("COMMIT");
+  bool nested = std::find(nested_transactions.begin(), nested_transactions.end(), this) != nested_transactions.end();
+  conn_.exec_script(nested ? "RELEASE nested_write" : "COMMIT");
   done_ = true;
 }
 
@@ -140,10 +187,46 @@ pool::pool(std::string path, std::size_t max_connections) : path_(std::move(path
 pool::~pool() = default;
 
 pool::lease::~lease() {
-  if (conn_ && pool_) pool_->give_back(std::move(conn_));
+  if (owned_ && pool_) pool_->give_back(std::move(owned_));
+}
+
+namespace {
+// The write this thread runs, per pool; at most a handful of pools live in one process (tests make several).
+struct active_write {
+  const pool* owner;
+  connection* conn;
+};
+thread_local std::vector<active_write> active_writes;
+
+connection* active_connection(const pool* p) {
+  for (const auto& a : active_writes)
+    if (a.owner == p) return a.conn;
+  return nullptr;
+}
+}  // namespace
+
+bool pool::in_write() const { return active_connection(this) != nullptr; }
+
+void pool::write(const std::function<void()>& work) {
+  if (in_write()) {
+    work();
+    return;
+  }
+  auto c = acquire();
+  transaction tx(*c);
+  active_writes.push_back({this, &*c});
+  try {
+    work();
+  } catch (...) {
+    std::erase_if(active_writes, [&](const active_write& a) { return a.owner == this; });
+    throw;
+  }
+  std::erase_if(active_writes, [&](const active_write& a) { return a.owner == this; });
+  tx.commit();
 }
 
 pool::lease pool::acquire() {
+  if (auto* shared = active_connection(this)) return lease(*shared);
   std::unique_lock lock(mu_);
   cv_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
   if (!idle_.empty()) {

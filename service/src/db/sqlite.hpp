@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -80,8 +81,9 @@ class statement {
   [[nodiscard]] std::optional<std::string> opt_text(int col) const;
   [[nodiscard]] std::optional<std::int64_t> opt_int64(int col) const;
   [[nodiscard]] std::optional<double> opt_real(int col) const;
+  // The position of the result column named `name`, or -1.
+  [[nodiscard]] int column_index(std::string_view name) const;
 
- private:
   static value to_value(std::nullptr_t) { return nullptr; }
   static value to_value(bool b) { return static_cast<std::int64_t>(b ? 1 : 0); }
   static value to_value(int v) { return static_cast<std::int64_t>(v); }
@@ -96,6 +98,8 @@ class statement {
     return o ? to_value(*o) : value{nullptr};
   }
 
+
+ private:
   connection* conn_;
   sqlite3_stmt* stmt_;
 };
@@ -120,20 +124,31 @@ class pool {
   explicit pool(std::string path, std::size_t max_connections = 8);
   ~pool();
 
+  // A connection on loan: an idle one of the pool, or, inside a write of this thread, that write's own connection
+  // (so every store call a unit of work makes runs in its one transaction).
   class lease {
    public:
-    lease(pool& p, std::unique_ptr<connection> c) : pool_(&p), conn_(std::move(c)) {}
+    lease(pool& p, std::unique_ptr<connection> c) : pool_(&p), owned_(std::move(c)), conn_(owned_.get()) {}
+    explicit lease(connection& shared) : pool_(nullptr), conn_(&shared) {}
     lease(lease&& o) noexcept = default;
     ~lease();
     connection& operator*() const { return *conn_; }
-    connection* operator->() const { return conn_.get(); }
+    connection* operator->() const { return conn_; }
 
    private:
     pool* pool_;
-    std::unique_ptr<connection> conn_;
+    std::unique_ptr<connection> owned_;
+    connection* conn_;
   };
 
   [[nodiscard]] lease acquire();
+
+  // Runs `work` inside one write transaction (BEGIN IMMEDIATE, so writers queue at its start and a check made inside
+  // still holds at its commit). Every acquire() this thread makes meanwhile lends the same connection. A write
+  // started inside another joins it. Rolls back if `work` throws.
+  void write(const std::function<void()>& work);
+  // Whether this thread is inside a write of this pool.
+  [[nodiscard]] bool in_write() const;
   [[nodiscard]] const std::string& path() const { return path_; }
   // Moves the WAL's content into the main file; used at shutdown.
   void checkpoint();

@@ -26,7 +26,9 @@ std::string json_text(const nlohmann::json& value) {
 }
 
 response error_response(unsigned status, std::string code, std::string message, nlohmann::json vars) {
-  nlohmann::json body = {{"code", std::move(code)}, {"error", std::string(status_word(status)) + ": " + message}};
+  // A refusal without a message-table code sends none, so the dashboard shows its generic text for the status.
+  nlohmann::json body = {{"error", std::string(status_word(status)) + ": " + message}};
+  if (!code.empty()) body["code"] = std::move(code);
   if (vars.is_object() && !vars.empty()) body["vars"] = std::move(vars);
   return response::json(status, json_text(body));
 }
@@ -48,7 +50,7 @@ api_error invalid_field(std::string field, std::string message) {
 }
 
 api_error unauthorized(std::string message) { return {401, "UNAUTHORIZED", std::move(message)}; }
-api_error forbidden(std::string message) { return {403, "FORBIDDEN", std::move(message)}; }
+api_error forbidden(std::string message) { return {403, "", std::move(message)}; }
 api_error not_found(std::string code, std::string message) { return {404, std::move(code), std::move(message)}; }
 api_error conflict(std::string code, std::string message, nlohmann::json vars) {
   return {409, std::move(code), std::move(message), std::move(vars)};

@@ -69,6 +69,9 @@ struct response {
   header_list headers;
   std::string body;
   std::shared_ptr<event_source> stream;  // when set, the body is ignored and the stream is sent until it ends
+  // When set, the answer is not ready yet: this slow work (password hashing) gives it, and the server runs it on its
+  // small bounded worker pool instead of a network thread. It must not throw.
+  std::function<response()> deferred;
 
   [[nodiscard]] static response json(unsigned status, std::string body);
   [[nodiscard]] static response no_content();

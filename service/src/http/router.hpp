@@ -17,22 +17,58 @@ struct request_context;
 
 namespace tavro::service::http {
 
-// What a caller must hold to reach a route.
+// Finds the record a route acts on, answers 404 for one the caller may not know of, checks the route's capability at
+// the record's organisation and branch, and leaves the record on the context for the handler.
+struct access;
+using record_loader = std::function<void(request_context&, const access&)>;
+
+// What a caller must hold to reach a route, the record it acts on and the live-update events it may publish:
+//   access::needs("branches.edit").on(branch_in_path("id")).publishes("branch.settings_changed")
 struct access {
   enum class kind : std::uint8_t { open, signed_in, capability };
   kind level = kind::signed_in;
   std::string capability;  // a permission key such as "branches.read", for kind::capability
   std::vector<std::string> alternatives;  // other keys any one of which also lets the caller through
+  // With a loader the capability is checked at the loaded record's organisation and branch instead of the request's
+  // scope.
+  record_loader loader;
+  // The events the handler may queue; a route that declares any runs as one unit of work (one write transaction,
+  // events handed to the bus after its commit).
+  std::vector<std::string> events;
+  bool unit_of_work = false;
 
-  [[nodiscard]] static access open_to_all() { return {kind::open, {}, {}}; }
-  [[nodiscard]] static access any_signed_in() { return {kind::signed_in, {}, {}}; }
-  [[nodiscard]] static access needs(std::string key) { return {kind::capability, std::move(key), {}}; }
+  [[nodiscard]] static access open_to_all() { return with(kind::open, {}, {}); }
+  [[nodiscard]] static access any_signed_in() { return with(kind::signed_in, {}, {}); }
+  [[nodiscard]] static access needs(std::string key) { return with(kind::capability, std::move(key), {}); }
   [[nodiscard]] static access needs_any(std::string key, std::vector<std::string> others) {
-    return {kind::capability, std::move(key), std::move(others)};
+    return with(kind::capability, std::move(key), std::move(others));
+  }
+  [[nodiscard]] access on(record_loader load) && {
+    loader = std::move(load);
+    return std::move(*this);
+  }
+  [[nodiscard]] access publishes(std::string event) && {
+    events.push_back(std::move(event));
+    unit_of_work = true;
+    return std::move(*this);
+  }
+  // A write that publishes nothing but must still run its checks and writes in one transaction.
+  [[nodiscard]] access writes() && {
+    unit_of_work = true;
+    return std::move(*this);
   }
   // Every key that lets the caller through (for kind::capability).
   [[nodiscard]] std::vector<std::string> keys() const;
   [[nodiscard]] std::string describe() const;  // "public", "signed_in" or the keys joined by " or "
+
+ private:
+  static access with(kind level, std::string key, std::vector<std::string> others) {
+    access a;
+    a.level = level;
+    a.capability = std::move(key);
+    a.alternatives = std::move(others);
+    return a;
+  }
 };
 
 using handler = std::function<response(request_context&)>;

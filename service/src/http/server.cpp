@@ -3,19 +3,24 @@
 
 #include "http/server.hpp"
 
+#include <sys/resource.h>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
 #include <mutex>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "http/errors.hpp"
+#include "http/log.hpp"
 
 namespace tavro::service::http {
 
@@ -32,7 +37,10 @@ constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 struct connection_state {
   beast::tcp_stream* stream = nullptr;  // valid while the session runs; touched only on the connection's strand
   asio::any_io_executor ex;
-  bool busy = false;  // a request is being read, handled or answered
+  std::string peer;
+  std::uint64_t order = 0;            // when it was accepted, for "oldest first"
+  std::atomic<bool> busy{false};      // a request is being handled or answered, or an event stream is open
+  std::atomic<bool> shed{false};      // chosen to be closed to make room
 };
 
 bhttp::response<bhttp::string_body> to_beast(const response& res, unsigned version, bool keep_alive, bool head) {
@@ -60,7 +68,7 @@ void log_line(std::string_view method, std::string_view path, unsigned status, s
   // Only the path: query strings and headers can carry personal data or credentials.
   std::string line;
   line.reserve(96);
-  line.append(method).append(" ").append(path).append(" ").append(std::to_string(status)).append(" ");
+  line.append(method).append(" ").append(log_safe(path)).append(" ").append(std::to_string(status)).append(" ");
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1fms\n", ms);
   line.append(buf);
@@ -73,6 +81,8 @@ struct server::impl {
   server_options opt;
   request_handler handler;
   asio::io_context ioc;
+  asio::thread_pool slow{opt.slow_workers > 0 ? opt.slow_workers
+                                              : std::max<std::size_t>(1, std::thread::hardware_concurrency() / 2)};
   asio::strand<asio::io_context::executor_type> control{ioc.get_executor()};
   tcp::acceptor acceptor{ioc};
   asio::signal_set signals{ioc, SIGTERM, SIGINT};
@@ -80,9 +90,14 @@ struct server::impl {
   std::atomic<bool> stopping{false};
   std::mutex mu;
   std::set<std::shared_ptr<connection_state>> conns;
+  std::map<std::string, std::size_t> per_peer;  // open connections by peer address
+  std::uint64_t accepted = 0;
+  std::size_t shedding = 0;  // connections chosen to close that have not ended yet
+  std::size_t connection_cap = 0;  // max_connections, within the descriptor limit
   std::function<void()> on_stopping;
 
   impl(server_options o, request_handler h) : opt(std::move(o)), handler(std::move(h)) {}
+  ~impl() { slow.join(); }
 
   // ---- shutdown ---------------------------------------------------------------------------------
   void begin_shutdown() {  // on the control strand
@@ -132,9 +147,72 @@ struct server::impl {
         co_await pause.async_wait(tuple_awaitable);
         continue;
       }
-      auto ex = sock.get_executor();
-      asio::co_spawn(ex, session(std::move(sock)), asio::detached);
+      start(std::move(sock));
     }
+  }
+
+  // Admits a new connection and starts its session, or turns it away.
+  void start(tcp::socket sock) {
+    beast::error_code ec;
+    auto ep = sock.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    auto ex = sock.get_executor();
+    auto st = admit(ep.address().to_string(), ex);
+    if (st) {
+      asio::co_spawn(ex, session(std::move(sock), std::move(st)), asio::detached);
+    } else {
+      asio::co_spawn(ex, refuse(std::move(sock)), asio::detached);
+    }
+  }
+
+  // ---- connection limits ------------------------------------------------------------------------
+  bool uncapped(const std::string& peer) const {
+    return std::find(opt.uncapped_peers.begin(), opt.uncapped_peers.end(), peer) != opt.uncapped_peers.end();
+  }
+
+  // Registers a new connection from `peer`, first closing the oldest idle one when a limit is reached; none when
+  // every connection in the way is busy. Idle connections go first: they cost a descriptor and give nothing back.
+  std::shared_ptr<connection_state> admit(const std::string& peer, const asio::any_io_executor& ex) {
+    std::lock_guard g(mu);
+    auto open_from_peer = per_peer.contains(peer) ? per_peer[peer] : 0;
+    bool peer_full = !uncapped(peer) && open_from_peer >= opt.max_connections_per_peer;
+    bool all_full = conns.size() - shedding >= connection_cap;
+    if (peer_full || all_full) {
+      std::shared_ptr<connection_state> oldest;
+      for (const auto& c : conns) {
+        if (c->busy || c->shed || (peer_full && c->peer != peer)) continue;
+        if (!oldest || c->order < oldest->order) oldest = c;
+      }
+      if (!oldest) return nullptr;
+      oldest->shed = true;
+      ++shedding;
+      asio::post(oldest->ex, [oldest] { close_if_idle(*oldest); });
+    }
+    auto st = std::make_shared<connection_state>();
+    st->ex = ex;
+    st->peer = peer;
+    st->order = ++accepted;
+    conns.insert(st);
+    ++per_peer[peer];
+    return st;
+  }
+
+  void release(const std::shared_ptr<connection_state>& st) {
+    std::lock_guard g(mu);
+    st->stream = nullptr;
+    if (conns.erase(st) && st->shed) --shedding;
+    if (auto it = per_peer.find(st->peer); it != per_peer.end() && --it->second == 0) per_peer.erase(it);
+  }
+
+  awaitable<void> refuse(tcp::socket sock) {
+    beast::tcp_stream stream(std::move(sock));
+    auto res = error_response(503, "SERVER_BUSY", "the server has too many connections; try again shortly");
+    res.headers.set("Retry-After", "5");
+    auto out = to_beast(res, 11, false, false);
+    stream.expires_after(std::chrono::seconds(2));
+    co_await bhttp::async_write(stream, out, tuple_awaitable);
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
   }
 
   // ---- one connection ---------------------------------------------------------------------------
@@ -159,25 +237,13 @@ struct server::impl {
     }
   }
 
-  awaitable<void> session(tcp::socket sock) {
-    auto ex = co_await asio::this_coro::executor;
+  awaitable<void> session(tcp::socket sock, std::shared_ptr<connection_state> st) {
     beast::tcp_stream stream(std::move(sock));
-    auto st = std::make_shared<connection_state>();
     st->stream = &stream;
-    st->ex = ex;
-    {
-      std::lock_guard g(mu);
-      conns.insert(st);
-    }
-    std::string remote;
-    {
-      beast::error_code ec;
-      auto ep = stream.socket().remote_endpoint(ec);
-      if (!ec) remote = ep.address().to_string();
-    }
+    std::string remote = st->peer;
     beast::flat_buffer buf;
     try {
-      while (!stopping) {
+      while (!stopping && !st->shed) {
         bhttp::request_parser<bhttp::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(opt.max_header_bytes));
         parser.body_limit(opt.max_body_bytes);
@@ -234,8 +300,12 @@ struct server::impl {
           try {
             res = handler(req);
           } catch (const std::exception& e) {
-            std::cerr << "error: unhandled failure: " << e.what() << '\n';
+            std::cerr << "error: unhandled failure: " << log_safe(e.what()) << '\n';
             res = internal_error_response();
+          }
+          if (res.deferred) {
+            response done = co_await run_slow(res.deferred);
+            res = std::move(done);
           }
         }
         if (opt.log_requests) log_line(method_name(req.verb), req.path.empty() ? "-" : req.path, res.status,
@@ -245,6 +315,7 @@ struct server::impl {
           co_await stream_events(stream, res, breq.version());
           break;
         }
+        if (st->shed) break;
         bool keep = breq.keep_alive() && !stopping;
         auto out = to_beast(res, breq.version(), keep, head);
         stream.expires_after(opt.write_timeout);
@@ -253,16 +324,30 @@ struct server::impl {
         if (wec || !keep) break;
       }
     } catch (const std::exception& e) {
-      std::cerr << "error: connection failure: " << e.what() << '\n';
+      std::cerr << "error: connection failure: " << log_safe(e.what()) << '\n';
     }
     beast::error_code ec;
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    {
-      std::lock_guard g(mu);
-      st->stream = nullptr;
-      conns.erase(st);
-    }
+    release(st);
     if (stopping) check_done();
+  }
+
+  // Slow work runs on the worker pool, so the network threads keep serving other connections meanwhile; the
+  // coroutine resumes on its own strand.
+  static awaitable<response> slow_work(std::function<response()> work) {
+    response r;
+    try {
+      r = work();
+    } catch (const std::exception& e) {
+      std::cerr << "error: unhandled failure: " << log_safe(e.what()) << '\n';
+      r = internal_error_response();
+    }
+    co_return r;
+  }
+
+  awaitable<response> run_slow(const std::function<response()>& work) {
+    response r = co_await asio::co_spawn(slow.get_executor(), slow_work(work), asio::use_awaitable);
+    co_return r;
   }
 
   // ---- server-sent events -----------------------------------------------------------------------
@@ -318,8 +403,24 @@ server::server(server_options options, request_handler handler)
 
 server::~server() = default;
 
+std::size_t raise_descriptor_limit() {
+  rlimit rl{};
+  if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
+  if (rl.rlim_cur < rl.rlim_max) {
+    rlimit raised = rl;
+    raised.rlim_cur = rl.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+  }
+  return rl.rlim_cur == RLIM_INFINITY ? std::size_t(1) << 20 : static_cast<std::size_t>(rl.rlim_cur);
+}
+
 std::uint16_t server::listen() {
   auto& i = *impl_;
+  // Room for the database, its journal and the listening socket besides the connections.
+  constexpr std::size_t reserved_descriptors = 64;
+  auto limit = raise_descriptor_limit();
+  i.connection_cap = std::max<std::size_t>(
+      1, std::min(i.opt.max_connections, limit > reserved_descriptors * 2 ? limit - reserved_descriptors : limit / 2));
   tcp::resolver resolver(i.ioc);
   auto results = resolver.resolve(i.opt.host, std::to_string(i.opt.port), tcp::resolver::numeric_service);
   if (results.empty()) throw std::runtime_error("cannot resolve " + i.opt.host);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/message.hpp"
 
@@ -24,7 +25,20 @@ struct server_options {
   std::chrono::seconds heartbeat{15};
   std::chrono::seconds shutdown_grace{10};
   bool log_requests = true;
+  // Connections held at once, in all and from one peer address. At a limit the oldest idle connection (waiting for
+  // its next request, or still sending its first one) is closed to make room; when none is idle the new connection
+  // is turned away with 503. The total is also kept under the process's descriptor limit, raised at start.
+  std::size_t max_connections = 10000;
+  std::size_t max_connections_per_peer = 256;
+  // Peer addresses exempt from the per-peer limit: the reverse proxies the service trusts, since every client
+  // behind one arrives from its address.
+  std::vector<std::string> uncapped_peers;
+  // Threads of the worker pool for slow work (password hashing); 0: half the processors, at least one.
+  std::size_t slow_workers = 0;
 };
+
+// Raises the soft limit on open descriptors to the hard limit; returns the limit now in force.
+std::size_t raise_descriptor_limit();
 
 using request_handler = std::function<response(const request&)>;
 

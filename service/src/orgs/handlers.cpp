@@ -3,7 +3,7 @@
 #include "app.hpp"
 #include "http/errors.hpp"
 #include "http/paging.hpp"
-#include "orgs/store.hpp"
+#include "orgs/fields.hpp"
 
 namespace tavro::service {
 
@@ -11,35 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-template <class T>
-json opt(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-
-json translations(const std::optional<std::string>& ar) {
-  if (!ar || ar->empty()) return nullptr;
-  return {{"ar", *ar}};
-}
-
-json org_json(const orgs::org& o) {
-  return {{"id", o.id},
-          {"name", o.name},
-          {"name_translations", translations(o.name_ar)},
-          {"slug", o.slug},
-          {"logo_url", opt(o.logo_url)},
-          {"currency_code", o.currency_code},
-          {"timezone", o.timezone},
-          {"tax_rate", o.tax_rate},
-          {"tax_inclusive", o.tax_inclusive},
-          {"service_charge_rate", o.service_charge_rate},
-          {"service_charge_taxable", o.service_charge_taxable},
-          {"require_table_for_orders", o.require_table_for_orders},
-          {"receipt_footer", opt(o.receipt_footer)},
-          {"source", o.source},
-          {"is_active", o.is_active},
-          {"created_at", o.created_at},
-          {"updated_at", o.updated_at}};
-}
+json org_json(const orgs::org& o) { return record::to_json(o); }
 
 // The organisation named in the path, if the caller may see it. Another business's id is refused as not
 // permitted; a platform administrator asking for a missing one gets 404.

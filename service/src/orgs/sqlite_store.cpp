@@ -1,34 +1,13 @@
 #include "db/sqlite.hpp"
-#include "orgs/store.hpp"
+#include "orgs/fields.hpp"
 
 namespace tavro::service::orgs {
 
 namespace {
 
-constexpr const char* columns =
-    "id, name, name_ar, slug, logo_url, currency_code, timezone, tax_rate, tax_inclusive, service_charge_rate, "
-    "service_charge_taxable, require_table_for_orders, receipt_footer, source, is_active, created_at, updated_at";
-
-org read_row(const db::statement& s) {
-  org o;
-  o.id = s.text(0);
-  o.name = s.text(1);
-  o.name_ar = s.opt_text(2);
-  o.slug = s.text(3);
-  o.logo_url = s.opt_text(4);
-  o.currency_code = s.text(5);
-  o.timezone = s.text(6);
-  o.tax_rate = s.real(7);
-  o.tax_inclusive = s.int64(8) != 0;
-  o.service_charge_rate = s.real(9);
-  o.service_charge_taxable = s.int64(10) != 0;
-  o.require_table_for_orders = s.int64(11) != 0;
-  o.receipt_footer = s.opt_text(12);
-  o.source = s.text(13);
-  o.is_active = s.int64(14) != 0;
-  o.created_at = s.text(15);
-  o.updated_at = s.text(16);
-  return o;
+const std::string& columns() {
+  static const std::string c = record::column_list<org>();
+  return c;
 }
 
 // Escapes LIKE wildcards so a search for "50%" means the text "50%".
@@ -48,10 +27,10 @@ class sqlite_store final : public store {
 
   std::optional<org> find(const std::string& id) override {
     auto c = pool_.acquire();
-    auto s = c->prepare(std::string("SELECT ") + columns + " FROM orgs WHERE id = ?");
+    auto s = c->prepare("SELECT " + columns() + " FROM orgs WHERE id = ?");
     s.bind_all(id);
     if (!s.step()) return std::nullopt;
-    return read_row(s);
+    return record::read_row<org>(s);
   }
 
   page list(const list_query& q) override {
@@ -65,10 +44,10 @@ class sqlite_store final : public store {
     auto count = c->prepare("SELECT COUNT(*) FROM orgs" + where);
     count.bind_all(q.only_id, q.source, pattern);
     if (count.step()) out.total = count.int64(0);
-    auto s = c->prepare(std::string("SELECT ") + columns + " FROM orgs" + where +
+    auto s = c->prepare("SELECT " + columns() + " FROM orgs" + where +
                         " ORDER BY name COLLATE NOCASE, id LIMIT ?4 OFFSET ?5");
     s.bind_all(q.only_id, q.source, pattern, q.limit, q.offset);
-    while (s.step()) out.rows.push_back(read_row(s));
+    while (s.step()) out.rows.push_back(record::read_row<org>(s));
     return out;
   }
 

@@ -2,6 +2,8 @@
 // Organisations: the records and the store interface handlers use. The SQLite implementation lives beside it; a
 // PostgreSQL one can be added behind the same interface.
 
+#include <boost/describe.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +35,10 @@ struct org {
   std::string created_at;
   std::string updated_at;
 };
+BOOST_DESCRIBE_STRUCT(org, (),
+                      (id, name, name_ar, slug, logo_url, currency_code, timezone, tax_rate, tax_inclusive,
+                       service_charge_rate, service_charge_taxable, require_table_for_orders, receipt_footer, source,
+                       is_active, created_at, updated_at))
 
 struct list_query {
   std::optional<std::string> only_id;  // restrict to one organisation (callers who are not platform administrators)

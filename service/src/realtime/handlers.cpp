@@ -1,5 +1,6 @@
 // GET /realtime/stream: the live-update stream of one branch (or of every branch the caller sees).
 
+#include <atomic>
 #include <sstream>
 
 #include "app.hpp"
@@ -22,6 +23,45 @@ std::set<std::string> split_topics(const std::string& text) {
   }
   return out;
 }
+
+// A stream lives for hours, far past the request that opened it: before each send it checks again that the caller
+// is still signed in (the account live, switched on, unchanged, the token unexpired) and may still see the branch it
+// follows, and ends itself the first time that no longer holds.
+class signed_in_stream final : public http::event_source {
+ public:
+  signed_in_stream(std::shared_ptr<http::event_source> inner, services& svc, std::string token,
+                   realtime::stream_filter filter)
+      : inner_(std::move(inner)), svc_(svc), token_(std::move(token)), filter_(std::move(filter)) {}
+
+  std::string take() override {
+    if (revoked_) return {};
+    auto text = inner_->take();
+    if (!still_allowed()) {
+      revoked_ = true;
+      return {};
+    }
+    return text;
+  }
+  bool ended() const override { return revoked_ || inner_->ended(); }
+  void on_ready(std::function<void()> wake) override { inner_->on_ready(std::move(wake)); }
+  void detach() override { inner_->detach(); }
+
+ private:
+  bool still_allowed() {
+    try {
+      auto who = authenticate_token(svc_, token_);
+      return !filter_.branch_id || svc_.access.may_see_branch(who, {*filter_.branch_id, filter_.org_id});
+    } catch (const std::exception&) {
+      return false;  // signed out, or the check itself failed: the client reconnects and is asked again
+    }
+  }
+
+  std::shared_ptr<http::event_source> inner_;
+  services& svc_;
+  std::string token_;
+  realtime::stream_filter filter_;
+  std::atomic<bool> revoked_{false};
+};
 
 http::response open_stream(request_context& ctx) {
   const auto& who = ctx.caller();
@@ -50,7 +90,11 @@ http::response open_stream(request_context& ctx) {
   r.headers.set("Content-Type", "text/event-stream; charset=utf-8");
   r.headers.set("Cache-Control", "no-cache, no-transform");
   r.headers.set("X-Accel-Buffering", "no");
-  r.stream = ctx.svc.events.subscribe(std::move(f), last);
+  // authenticate() accepted this header, so it holds a bearer token after the scheme and its space.
+  auto token = ctx.req.header("Authorization").value_or("").substr(7);
+  auto filter = f;
+  r.stream = std::make_shared<signed_in_stream>(ctx.svc.events.subscribe(std::move(f), last), ctx.svc, std::move(token),
+                                                std::move(filter));
   return r;
 }
 

@@ -13,10 +13,13 @@
 #include "branches/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
+#include "http/json.hpp"
 #include "http/paging.hpp"
 #include "users/pins.hpp"
 #include "users/store.hpp"
 #include "util/ids.hpp"
+#include "resource.hpp"
+#include "tavro/core/phone.hpp"
 
 namespace tavro::service {
 
@@ -29,18 +32,13 @@ const std::set<std::string> all_roles = {"super_admin", "org_admin", "branch_man
 // Roles that sign in at the till with a PIN; an e-mail and a password are optional for them.
 bool pin_role(const std::string& role) { return role == "teller" || role == "waiter" || role == "kitchen"; }
 
-template <class T>
-json opt(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-
 json user_json(const users::user& u) {
   return {{"id", u.id},
-          {"org_id", opt(u.org_id)},
-          {"branch_id", opt(u.branch_id)},
+          {"org_id", http::optional(u.org_id)},
+          {"branch_id", http::optional(u.branch_id)},
           {"name", u.name},
-          {"email", opt(u.email)},
-          {"phone", opt(u.phone)},
+          {"email", http::optional(u.email)},
+          {"phone", http::optional(u.phone)},
           {"role", u.role},
           {"is_active", u.is_active},
           {"has_pin", u.pin_hash.has_value()},
@@ -51,24 +49,9 @@ json user_json(const users::user& u) {
 
 [[noreturn]] void wrong(const char* field, const std::string& what) { throw http::invalid_field(field, what); }
 
-std::string trimmed(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string text_of(const json& v, const char* field) {
-  if (!v.is_string()) wrong(field, std::string(field) + " must be text");
-  return v.get<std::string>();
-}
-
-// Blank and null both mean "none".
-std::optional<std::string> opt_text_of(const json& v, const char* field) {
-  if (v.is_null()) return std::nullopt;
-  auto t = trimmed(text_of(v, field));
-  if (t.empty()) return std::nullopt;
-  return t;
-}
+using http::optional_text;
+using http::text;
+using http::trimmed;
 
 bool valid_email(const std::string& e) {
   if (e.size() > 254) return false;
@@ -84,15 +67,6 @@ bool valid_email(const std::string& e) {
   return e[at - 1] != '.' && e.front() != '.';
 }
 
-bool valid_phone(const std::string& p) {
-  if (p.size() > 40) return false;
-  int digits = 0;
-  for (char c : p) {
-    if (c >= '0' && c <= '9') ++digits;
-    else if (c != '+' && c != ' ' && c != '-' && c != '(' && c != ')') return false;
-  }
-  return digits > 0;
-}
 
 // What a create or an edit sends. Absent fields are left as they are; `pin` and `password` only when filled.
 struct user_fields {
@@ -114,42 +88,48 @@ struct user_fields {
 user_fields read_fields(const json& body) {
   user_fields f;
   if (auto it = body.find("name"); it != body.end()) {
-    f.name = trimmed(text_of(*it, "name"));
+    f.name = text(*it, "name");
     if (f.name->empty()) wrong("name", "name is required");
-    if (f.name->size() > 120) wrong("name", "name is too long");
+    http::check_chars(f.name, "name", 120);
   }
   if (auto it = body.find("role"); it != body.end()) {
-    f.role = text_of(*it, "role");
+    f.role = text(*it, "role");
     if (!all_roles.contains(*f.role)) wrong("role", "role is not one of the known roles");
   }
   if (auto it = body.find("org_id"); it != body.end()) {
     f.has_org_id = true;
-    f.org_id = opt_text_of(*it, "org_id");
+    f.org_id = optional_text(*it, "org_id");
   }
   if (auto it = body.find("branch_id"); it != body.end()) {
     f.has_branch_id = true;
-    f.branch_id = opt_text_of(*it, "branch_id");
+    f.branch_id = optional_text(*it, "branch_id");
     if (f.branch_id && util::is_nil_id(*f.branch_id)) f.branch_id.reset();
   }
   if (auto it = body.find("email"); it != body.end()) {
     f.has_email = true;
-    f.email = opt_text_of(*it, "email");
+    f.email = optional_text(*it, "email");
     if (f.email && !valid_email(*f.email)) wrong("email", "email is not a valid address");
   }
   if (auto it = body.find("phone"); it != body.end()) {
     f.has_phone = true;
-    f.phone = opt_text_of(*it, "phone");
-    if (f.phone && !valid_phone(*f.phone)) wrong("phone", "phone may hold digits, spaces and + - ( ) only");
+    f.phone = optional_text(*it, "phone");
+    // Stored in the core's one form, so a number is found however it was typed (Arabic-Indic digits included).
+    if (f.phone) {
+      http::check_chars(f.phone, "phone", 40);
+      f.phone = core::phone_canonical(*f.phone);
+      if (!f.phone) wrong("phone", "phone is not a phone number");
+    }
   }
   if (auto it = body.find("pin"); it != body.end() && !it->is_null()) {
-    auto pin = text_of(*it, "pin");
+    auto pin = text(*it, "pin");
     if (!pin.empty()) {
       if (!users::is_pin(pin)) wrong("pin", "PIN must be 6 digits");
       f.pin = pin;
     }
   }
   if (auto it = body.find("password"); it != body.end() && !it->is_null()) {
-    auto pw = text_of(*it, "password");
+    if (!it->is_string()) wrong("password", "password must be text");
+    const auto& pw = it->get_ref<const std::string&>();  // as typed: spaces are part of a password
     if (pw.size() > 1024) wrong("password", "password is too long");
     if (!pw.empty()) f.password = pw;
   }
@@ -173,13 +153,9 @@ void check_account(const users::user& u, bool creating, bool has_pin, bool passw
 
 // ---- who may do what ------------------------------------------------------------------------------------------
 
-// Where a person works: their home branch and the branches they were given access to.
-std::set<std::string> reach_of(request_context& ctx, const auth::principal& who) {
-  std::set<std::string> out;
-  if (who.branch_id) out.insert(*who.branch_id);
-  for (auto& b : ctx.svc.data.users->branch_access(who.user_id)) out.insert(std::move(b));
-  return out;
-}
+constexpr const char* access_event = "access.changed";
+
+bool works_at(request_context& ctx, const std::optional<std::string>& branch) { return within_reach(ctx, branch); }
 
 [[noreturn]] void role_not_allowed(const std::string& role) {
   throw http::api_error(403, "ROLE_NOT_ALLOWED", "you may not manage accounts of this role here", {{"role", role}});
@@ -197,23 +173,9 @@ void check_may_manage(request_context& ctx, const std::string& role, const std::
   }
   if (who.owner()) return;
   if (!pin_role(role)) role_not_allowed(role);
-  if (!branch || !reach_of(ctx, who).contains(*branch)) role_not_allowed(role);
+  if (!branch || !works_at(ctx, branch)) role_not_allowed(role);
 }
 
-// The account in the path, if the caller may see it. Accounts of another business, and for branch staff accounts
-// outside the branches they work at, are reported as missing so their ids cannot be probed.
-users::user visible_user(request_context& ctx) {
-  auto u = ctx.svc.data.users->find(ctx.param("id"));
-  const auto& who = ctx.caller();
-  auto missing = [] { return http::not_found("USER_NOT_FOUND", "no such account"); };
-  if (!u) throw missing();
-  if (!who.platform()) {
-    if (!u->org_id || !ctx.svc.access.may_see_org(who, *u->org_id)) throw missing();
-    if (who.branch_bound() && u->id != who.user_id && (!u->branch_id || !reach_of(ctx, who).contains(*u->branch_id)))
-      throw missing();
-  }
-  return *u;
-}
 
 void check_holds(request_context& ctx, const char* capability, const std::string& org_id,
                  const std::optional<std::string>& branch = std::nullopt) {
@@ -244,16 +206,18 @@ void check_branch_of_org(request_context& ctx, const std::string& branch_id, con
   if (!b || !org || b->org_id != *org) wrong(field, "no such branch in the organisation");
 }
 
+// Runs inside the write's transaction, so two writes cannot both pass it.
 void check_unique(request_context& ctx, const users::user& u, const std::optional<std::string>& new_pin) {
   if (u.email)
     if (auto holder = ctx.svc.data.users->find_by_email(*u.email); holder && holder->id != u.id)
-      throw http::conflict("EMAIL_TAKEN", "another account uses this email");
+      throw http::conflict("EMAIL_TAKEN", "another account uses this email", {{"field", "email"}});
   if (new_pin && u.org_id)
     if (auto holder = ctx.svc.data.users->pin_tag_holder(*u.org_id, *u.pin_tag); holder && *holder != u.id)
-      throw http::conflict("PIN_TAKEN", "another account of the business uses this PIN");
+      throw http::conflict("PIN_TAKEN", "another account of the business uses this PIN", {{"field", "pin"}});
 }
 
-// Would this change leave the business without an active owner?
+// Would this change leave the business without an active owner? Runs inside the write's transaction: two owners
+// demoting each other at once are serialised, and the second finds the first already gone.
 void check_keeps_an_owner(request_context& ctx, const users::user& before, bool stays_active_owner) {
   bool was_active_owner = before.role == "org_admin" && before.is_active;
   if (!was_active_owner || stays_active_owner || !before.org_id) return;
@@ -261,42 +225,61 @@ void check_keeps_an_owner(request_context& ctx, const users::user& before, bool 
     throw http::conflict("LAST_OWNER", "the business must keep at least one active owner");
 }
 
+// Who may do what changed: cached answers are refreshed and open dashboards hear of it.
+void access_changed(request_context& ctx, const users::user& u) {
+  if (!u.org_id) return;
+  ctx.svc.data.authz->bump_epoch(*u.org_id);
+  ctx.publish(access_event, {{"user_id", u.id}}, *u.org_id, std::nullopt, "access");
+}
+
 // A person's base role is also an assignment to their business's built-in role of that kind, which the access rules
 // start from; every create and every role change passes here so that the stored access follows the account.
 void base_role_changed(request_context& ctx, const users::user& u) {
-  if (u.org_id) ctx.svc.data.authz->ensure_base_assignment(u.id, *u.org_id, u.role);
-}
-
-// Where someone works and whether their account is on change what they may do: cached answers must be refreshed.
-void access_changed(request_context& ctx, const users::user& u) {
-  if (u.org_id) ctx.svc.data.authz->bump_epoch(*u.org_id);
-}
-
-// The store's unique indexes are the last word when two writes race: a refused write is re-checked so the caller gets
-// the conflict's code, not a 500.
-template <class Write>
-void write_checked(request_context& ctx, const users::user& u, const std::optional<std::string>& new_pin, Write write) {
-  try {
-    write();
-  } catch (const db::sqlite_error&) {
-    check_unique(ctx, u, new_pin);
-    throw;
-  }
+  if (!u.org_id) return;
+  ctx.svc.data.authz->ensure_base_assignment(u.id, *u.org_id, u.role);
+  access_changed(ctx, u);
 }
 
 // ---- handlers -------------------------------------------------------------------------------------------------
+
+// Phones are stored in the core's canonical form, so a search that looks like (part of) a number is made in that form
+// too: the whole number when it is one, else its digits ("999 0001" finds 201229990001). Other searches stay as typed.
+std::string phone_search(const std::string& typed) {
+  if (auto whole = core::phone_canonical(typed)) return *whole;
+  std::string digits;
+  for (std::size_t i = 0; i < typed.size();) {
+    unsigned char c = static_cast<unsigned char>(typed[i]);
+    if (c >= '0' && c <= '9') {
+      digits += static_cast<char>(c);
+      ++i;
+    } else if (c == ' ' || c == '+' || c == '-' || c == '(' || c == ')') {
+      ++i;
+    } else if (c == 0xD9 && i + 1 < typed.size() && static_cast<unsigned char>(typed[i + 1]) >= 0xA0 &&
+               static_cast<unsigned char>(typed[i + 1]) <= 0xA9) {
+      digits += static_cast<char>('0' + (static_cast<unsigned char>(typed[i + 1]) - 0xA0));  // Arabic-Indic digit
+      i += 2;
+    } else {
+      return typed;
+    }
+  }
+  return digits.empty() ? typed : digits;
+}
+
 
 http::response list_users(request_context& ctx) {
   auto p = http::read_paging(ctx.req, 50, 500);
   users::list_query q;
   q.org_id = org_of_query(ctx, {"staff.users.read"});
   q.search = trimmed(ctx.req.query_value("q").value_or(""));
+  q.search = phone_search(q.search);
   q.limit = p.per_page;
   q.offset = p.offset();
   const auto& who = ctx.caller();
-  if (who.branch_bound()) {
-    auto reach = reach_of(ctx, who);
-    q.branch_ids = std::vector<std::string>(reach.begin(), reach.end());
+  // Branch staff see the accounts homed where they work and where they may read accounts.
+  if (auto reach = ctx.svc.access.reach(who)) {
+    q.branch_ids.emplace();
+    for (const auto& b : *reach)
+      if (ctx.svc.access.holds(who, "staff.users.read", {q.org_id, b})) q.branch_ids->push_back(b);
   }
   auto page = ctx.svc.data.users->list(q);
   json rows = json::array();
@@ -306,6 +289,10 @@ http::response list_users(request_context& ctx) {
   for (const auto& [role, n] : ctx.svc.data.users->role_counts(q.org_id, q.branch_ids)) counts[role] = n;
   body["role_counts"] = std::move(counts);
   return http::response::json(200, http::json_text(body));
+}
+
+http::response get_user(request_context& ctx) {
+  return http::response::json(200, http::json_text(user_json(ctx.loaded<users::user>())));
 }
 
 http::response create_user(request_context& ctx) {
@@ -322,7 +309,6 @@ http::response create_user(request_context& ctx) {
     u.org_id = f.has_org_id ? f.org_id : ctx.scope.org_id;
     if (!u.org_id) wrong("org_id", "choose an organisation");
     if (!ctx.svc.access.may_see_org(who, *u.org_id)) throw http::forbidden("not a member of that organisation");
-    check_holds(ctx, "staff.users.create", *u.org_id);
     // Without a branch named, a new person works where the request is scoped, or where their manager works.
     u.branch_id = f.has_branch_id ? f.branch_id : ctx.scope.branch_id;
     if (!u.branch_id && who.branch_bound() && !f.has_branch_id) u.branch_id = who.branch_id;
@@ -332,6 +318,8 @@ http::response create_user(request_context& ctx) {
     wrong("org_id", "a platform administrator belongs to no business");
   }
   check_may_manage(ctx, u.role, u.org_id, u.branch_id);
+  // Held where the new person will work, not merely somewhere.
+  if (u.org_id) check_holds(ctx, "staff.users.create", *u.org_id, u.branch_id);
 
   if (f.has_email) u.email = f.email;
   if (f.has_phone) u.phone = f.phone;
@@ -346,7 +334,7 @@ http::response create_user(request_context& ctx) {
 
   if (f.pin) u.pin_hash = auth::hash_password(*f.pin);
   if (f.password) u.password_hash = auth::hash_password(*f.password);
-  write_checked(ctx, u, f.pin, [&] { ctx.svc.data.users->create(u); });
+  ctx.svc.data.users->create(u);
   base_role_changed(ctx, u);
   auto made = ctx.svc.data.users->find(u.id);
   return http::response::json(201, http::json_text(user_json(*made)));
@@ -354,7 +342,7 @@ http::response create_user(request_context& ctx) {
 
 http::response update_user(request_context& ctx) {
   auto f = read_fields(http::read_json_object(ctx.req));
-  auto before = visible_user(ctx);
+  auto before = ctx.loaded<users::user>();
   const auto& who = ctx.caller();
   if (f.has_org_id && f.org_id != before.org_id) wrong("org_id", "an account cannot move to another business");
 
@@ -368,8 +356,11 @@ http::response update_user(request_context& ctx) {
   if (f.is_active) after.is_active = *f.is_active;
   if ((before.role == "super_admin") != (after.role == "super_admin"))
     wrong("role", "an account cannot move between the platform and a business");
-  if (after.branch_id && after.branch_id != before.branch_id)
+  if (after.branch_id && after.branch_id != before.branch_id) {
     check_branch_of_org(ctx, *after.branch_id, after.org_id, "branch_id");
+    // Moving someone to a branch needs the right there too.
+    check_holds(ctx, "staff.users.edit", *after.org_id, after.branch_id);
+  }
 
   bool self = before.id == who.user_id;
   if (self && !after.is_active) throw http::conflict("CANNOT_CHANGE_SELF", "you cannot switch off your own account");
@@ -390,19 +381,16 @@ http::response update_user(request_context& ctx) {
 
   if (f.pin) after.pin_hash = auth::hash_password(*f.pin);
   if (f.password) after.password_hash = auth::hash_password(*f.password);
-  bool changed = false;
-  write_checked(ctx, after, f.pin, [&] { changed = ctx.svc.data.users->update(after); });
-  if (!changed) throw http::not_found("USER_NOT_FOUND", "no such account");
+  if (!ctx.svc.data.users->update(after)) throw http::not_found("USER_NOT_FOUND", "no such account");
   if (after.role != before.role) base_role_changed(ctx, after);
-  else if (after.is_active != before.is_active || after.branch_id != before.branch_id) access_changed(ctx, after);
+  else access_changed(ctx, after);
   auto saved = ctx.svc.data.users->find(after.id);
   if (!saved) throw http::not_found("USER_NOT_FOUND", "no such account");
   return http::response::json(200, http::json_text(user_json(*saved)));
 }
 
 http::response delete_user(request_context& ctx) {
-  auto u = visible_user(ctx);
-  if (u.org_id) check_holds(ctx, "staff.users.delete", *u.org_id, u.branch_id);
+  auto u = ctx.loaded<users::user>();
   if (u.id == ctx.caller().user_id) throw http::conflict("CANNOT_DELETE_SELF", "you cannot delete your own account");
   check_may_manage(ctx, u.role, u.org_id, u.branch_id);
   check_keeps_an_owner(ctx, u, false);
@@ -430,21 +418,21 @@ json branches_json(request_context& ctx, const users::user& u) {
   return out;
 }
 
-// The account and branch of a branch-access change, once the caller may make it.
+// The account of a branch-access change, once the caller may make it: the loader checked the right at the account's
+// home branch; giving or taking `branch_id` needs it there too.
 users::user user_for_branch_change(request_context& ctx, const std::string& branch_id) {
-  auto u = visible_user(ctx);
+  auto u = ctx.loaded<users::user>();
   check_may_manage(ctx, u.role, u.org_id, u.branch_id);
-  const auto& who = ctx.caller();
   // Branch staff share only the branches they work at themselves.
-  if (who.branch_bound() && !reach_of(ctx, who).contains(branch_id))
+  if (!works_at(ctx, branch_id))
     throw http::api_error(403, "ROLE_NOT_ALLOWED", "you may only give access to branches you work at",
                           {{"branch_id", branch_id}});
+  if (u.org_id) check_holds(ctx, "staff.users.edit", *u.org_id, branch_id);
   return u;
 }
 
 http::response list_user_branches(request_context& ctx) {
-  auto u = visible_user(ctx);
-  return http::response::json(200, http::json_text(branches_json(ctx, u)));
+  return http::response::json(200, http::json_text(branches_json(ctx, ctx.loaded<users::user>())));
 }
 
 http::response add_user_branch(request_context& ctx) {
@@ -468,19 +456,32 @@ http::response remove_user_branch(request_context& ctx) {
 
 }  // namespace
 
+http::record_loader user_in_path(std::string param) {
+  return in_path<users::user>(std::move(param),
+                              {[](stores& d, const std::string& id) { return d.users->find(id); },
+                               [](const users::user& u) { return auth::scope{u.org_id, u.branch_id}; },
+                               "USER_NOT_FOUND", "no such account", /*hidden_outside_reach=*/true});
+}
+
 void add_user_routes(http::router& r) {
-  r.add(http::method::get, "/users", "listUsers", http::access::needs("staff.users.read"), list_users);
-  r.add(http::method::post, "/users", "createUser", http::access::needs("staff.users.create"), create_user);
+  using http::access;
+  r.add(http::method::get, "/users", "listUsers", access::needs("staff.users.read"), list_users);
+  r.add(http::method::post, "/users", "createUser", access::needs("staff.users.create").publishes(access_event),
+        create_user);
   r.add(http::method::get, "/users/pin-suggestion", "suggestPin",
-        http::access::needs_any("staff.users.edit", {"staff.users.create"}), suggest_pin);
-  r.add(http::method::patch, "/users/{id}", "updateUser", http::access::needs("staff.users.edit"), update_user);
-  r.add(http::method::del, "/users/{id}", "deleteUser", http::access::needs("staff.users.delete"), delete_user);
-  r.add(http::method::get, "/users/{id}/branches", "listUserBranches", http::access::needs("staff.users.read"),
-        list_user_branches);
-  r.add(http::method::post, "/users/{id}/branches", "addUserBranch", http::access::needs("staff.users.edit"),
-        add_user_branch);
-  r.add(http::method::del, "/users/{id}/branches/{branchId}", "removeUserBranch", http::access::needs("staff.users.edit"),
-        remove_user_branch);
+        access::needs_any("staff.users.edit", {"staff.users.create"}), suggest_pin);
+  r.add(http::method::get, "/users/{id}", "getUser", access::needs("staff.users.read").on(user_in_path("id")),
+        get_user);
+  r.add(http::method::patch, "/users/{id}", "updateUser",
+        access::needs("staff.users.edit").on(user_in_path("id")).publishes(access_event), update_user);
+  r.add(http::method::del, "/users/{id}", "deleteUser",
+        access::needs("staff.users.delete").on(user_in_path("id")).publishes(access_event), delete_user);
+  r.add(http::method::get, "/users/{id}/branches", "listUserBranches",
+        access::needs("staff.users.read").on(user_in_path("id")), list_user_branches);
+  r.add(http::method::post, "/users/{id}/branches", "addUserBranch",
+        access::needs("staff.users.edit").on(user_in_path("id")).publishes(access_event), add_user_branch);
+  r.add(http::method::del, "/users/{id}/branches/{branchId}", "removeUserBranch",
+        access::needs("staff.users.edit").on(user_in_path("id")).publishes(access_event), remove_user_branch);
 }
 
 }  // namespace tavro::service

@@ -349,7 +349,8 @@ export function useGetBranch<TData = Awaited<ReturnType<typeof getBranch>>, TErr
  * Needs `branches.edit`. Only the fields sent change; null clears a nullable field. A change of `kind` to
  * `warehouse` is refused with 409 `BRANCH_STILL_SELLING` while the branch has open tills, open orders or bills,
  * or paired devices, and with 409 `WAREHOUSE_LIMIT` when the organisation has no warehouse left in its limit.
- * Publishes `branch.settings_changed`.
+ * A `version` that is no longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes
+ * `branch.settings_changed`.
  * @summary Change a branch or warehouse
  */
 export const updateBranch = (
@@ -408,7 +409,8 @@ const {mutation: mutationOptions, request: requestOptions} = options ?
  * Needs `branches.edit`. Only the fields sent change; null clears a nullable field. A change of `kind` to
  * `warehouse` is refused with 409 `BRANCH_STILL_SELLING` while the branch has open tills, open orders or bills,
  * or paired devices, and with 409 `WAREHOUSE_LIMIT` when the organisation has no warehouse left in its limit.
- * Publishes `branch.settings_changed`.
+ * A `version` that is no longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes
+ * `branch.settings_changed`.
  * @summary Change a branch or warehouse
  */
 export const useUpdateBranch = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,

@@ -63,4 +63,6 @@ export interface Branch {
   standard_float: number | null;
   created_at: string;
   updated_at: string;
+  /** Raised by every change; send it back on update to be told of someone else's change */
+  version?: number;
 }

@@ -20,6 +20,8 @@ import type { NameTranslations } from './nameTranslations';
  * The writable fields of a place; each is optional on update.
  */
 export interface BranchUpdate {
+  /** The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands. */
+  version?: number;
   kind?: BranchUpdateKind;
   /**
      * @minLength 1

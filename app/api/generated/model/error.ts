@@ -15,8 +15,8 @@
 import type { ErrorVars } from './errorVars';
 
 export interface Error {
-  /** A stable error code, looked up in the dashboard's message table */
-  code: string;
+  /** A stable error code, looked up in the dashboard's message table; absent when the refusal has none (a plain 403 "not permitted") */
+  code?: string;
   /** Values for the message's placeholders */
   vars?: ErrorVars;
   /** English text, prefixed by a status word and ": " */

@@ -20,6 +20,11 @@ export interface PersonAccess {
   can_edit: boolean;
   /** @nullable */
   locked_reason: string | null;
+  /**
+     * The message-table code of `locked_reason` (`OWNER_ACCESS_LOCKED`), for the dashboard's language
+     * @nullable
+     */
+  locked_code?: string | null;
   assignments: PersonAssignment[];
   capabilities: PersonCapability[];
 }

@@ -372,8 +372,7 @@ export function useSuggestPin<TData = Awaited<ReturnType<typeof suggestPin>>, TE
 
 
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export const getUser = (
@@ -421,8 +420,7 @@ export type GetUserQueryError = ErrorType<UnauthorizedResponse | ForbiddenRespon
 
 
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
@@ -436,8 +434,7 @@ export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError =
  , queryClient?: QueryClient
   ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
@@ -451,8 +448,7 @@ export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError =
  , queryClient?: QueryClient
   ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
@@ -460,8 +456,7 @@ export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError =
  , queryClient?: QueryClient
   ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
 /**
- * Needs `staff.users.read` at the account's organisation. The same record the list answers, so a dialog opened
- * from an address (`?edit=<id>`) finds an account that is not on the page shown.
+ * Needs `staff.users.read` at the account's home branch. The same record the list answers, so a dialog opened from an address (`?edit=<id>`) finds an account that is not on the page shown. Accounts of another business, and for branch staff accounts homed outside the branches they work at, are reported as missing.
  * @summary One staff account
  */
 export function useGetUser<TData = Awaited<ReturnType<typeof getUser>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(

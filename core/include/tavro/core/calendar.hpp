@@ -107,6 +107,36 @@ private:
 // The Saturday on or before `date`.
 [[nodiscard]] business_day week_start(const business_day& date) noexcept;
 
+// ---- business days that start after midnight ----------------------------------------------------------------
+// A café open past midnight may start its business day at a later wall-clock time, the cut-over: 0 to 359
+// minutes after local midnight (00:00 to 05:59). Any other cut-over is refused with "expected a whole number in
+// range", after the zone, the date or the instant have been checked.
+//
+// - Cut-over 0 is exactly business_date / day_bounds above (whose day start probes 00:00, 00:30, 01:00 and 01:30,
+//   else takes 00:00 read as UTC; this differs from local_instant(zone, D, 0, 0) on a few historical days, for
+//   example Asia/Kathmandu 1986-01-01, clocks 00:00 → 00:15, which starts at 00:30, and
+//   America/Argentina/Cordoba 1991-10-20, clocks 00:00 → 02:00, which starts at 00:00 UTC).
+// - Above 0, day D starts at local_instant(zone, D, 0, cutover): a cut-over inside a skipped hour is moved forward
+//   by the gap's length; one inside a repeated hour takes the earlier of the two instants. Day D ends where
+//   D + 1 starts, so consecutive days are contiguous and never overlap.
+// - business_date_cut is the day whose bounds hold the instant (start ≤ instant < end), not the local date less
+//   the cut-over: inside a repeated hour the two differ (the second 01:15 of a night whose clocks go back from
+//   02:00 to 01:00 belongs to the day that started at the first 01:30 under a 01:30 cut-over).
+// - Where a zone's clocks went back by most of a day (the Alaskan zones in 1867), the start of a day can fall at
+//   or before the start of the day before: that day is empty (end ≤ start) and no instant belongs to it.
+// - The day after the calendar's last day (262142-12-31) starts at its local 00:00, as local_instant reads a time
+//   beyond the calendar's range.
+
+[[nodiscard]] outcome<business_day> business_date_cut(const time_zone& zone, instant at, std::uint32_t cutover_minutes);
+[[nodiscard]] outcome<std::array<instant, 2>> day_bounds_cut(const time_zone& zone, const business_day& date,
+                                                             std::uint32_t cutover_minutes);
+
+// Whether an instant lies within the calendar's years (-262143 to 262142).
+[[nodiscard]] bool in_calendar(instant at) noexcept;
+
+// The latest cut-over, in minutes after local midnight (05:59).
+inline constexpr std::uint32_t max_cutover_minutes = 359;
+
 // The same operations over the texts that cross the core's boundary, checked in argument order.
 [[nodiscard]] outcome<instant> local_instant(std::string_view zone, std::string_view date, std::uint32_t hour,
                                              std::uint32_t minute);
@@ -120,6 +150,7 @@ namespace calendar_refusals {
 inline constexpr std::string_view unknown_zone = "unknown time zone, or one this build leaves out";
 inline constexpr std::string_view bad_date = "expected a YYYY-MM-DD date";
 inline constexpr std::string_view instant_out_of_range = "epoch milliseconds out of range";
+inline constexpr std::string_view bad_cutover = "expected a whole number in range";
 }  // namespace calendar_refusals
 
 }  // namespace tavro::core

@@ -41,6 +41,9 @@ struct asset_table {
 // Defined by the generated source that is linked into the program (and, for tests, by the fixture table).
 [[nodiscard]] const asset_table& embedded_assets() noexcept;
 
+// The program's icons as PNG files, 32×32, 128×128 and 256×256 (128×128 at double density).
+[[nodiscard]] std::span<const std::string_view> window_icons() noexcept;
+
 // The answer to one asset request.
 struct asset_response {
     std::string path;  // the table key that answered

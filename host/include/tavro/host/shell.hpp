@@ -40,11 +40,11 @@ using message_handler = std::function<void(std::string_view message, std::functi
 struct shell_config {
     app_identity identity;
     std::vector<window_spec> windows;
-    std::string scheme;            // custom scheme the page is served on ("tavro")
-    std::string scheme_host;       // host part of the page's origin ("localhost")
-    std::string start_path = "/";  // in-app address the window opens on (the entry page answers "/")
-    std::string data_directory;    // where the web view keeps its storage between runs
-    std::string icon_png;          // window icon bytes (PNG); empty: the platform default
+    std::string scheme;                  // custom scheme the page is served on ("tavro")
+    std::string scheme_host;             // host part of the page's origin ("localhost")
+    std::string start_path = "/";        // in-app address the window opens on (the entry page answers "/")
+    std::string data_directory;          // where the web view keeps its storage between runs
+    std::vector<std::string> icons_png;  // window icons (PNG bytes) at their sizes; none: the platform's
     scheme_handler on_request;
 };
 
@@ -58,7 +58,8 @@ class shell {
   public:
     virtual ~shell() = default;
 
-    // Registers a channel the page can post to (window.webkit.messageHandlers.<name> on WebKitGTK).
+    // Registers a channel for the page. The page reaches it only from its top frame on its own origin,
+    // through the relay of tavro/host/page_channel.hpp.
     virtual void add_message_handler(std::string name, message_handler handler) = 0;
 
     // Creates the windows and runs the event loop on the calling thread until the last window closes.

@@ -45,10 +45,13 @@ struct startup_steps {
     std::function<void()> register_bridge;
     std::function<shell_config()> build_config;
     std::function<void(const shell_config&)> run_shell;
+    // Also shows a failure where a person sees it (a desktop shortcut has no terminal); may be empty.
+    std::function<void(const std::string& text)> report_failure;
 };
 
 // Runs the steps in order (bridge, configuration on its own thread, shell) and returns the process exit
-// status: 0 when the shell ends normally, the failure status otherwise, with the failure text on `err`.
+// status: 0 when the shell ends normally, the failure status otherwise, with the failure text on `err`
+// and given to `report_failure`.
 [[nodiscard]] int run_startup(const startup_steps& steps, std::size_t config_stack, std::ostream& err);
 
 }  // namespace tavro::host
