@@ -84,18 +84,26 @@ describe.skipIf(!serviceAvailable())('screen access against tavro-service', () =
     await page.context().close()
   })
 
-  it('?edit=<id> opens an account that is not on the first page', { timeout: 60_000 }, async () => {
+  // Accounts are made a few at a time (each PIN is hashed on purpose slowly): more time than one step needs.
+  it('?edit=<id> opens an account that is not on the first page', { timeout: 180_000 }, async () => {
     const owner = await login('owner@demo.test')
     const orgId = owner.user.org_id!
+    const firstPage = () => api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=1&per_page=20`)
     // Enough accounts for a second page of twenty.
-    let first = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=1&per_page=20`)
-    for (let i = 0; first.total <= 20 && i < 25; i++) {
-      await api(owner, 'POST', '/users', {
-        name: `Teller ${String(i).padStart(2, '0')}`,
-        role: 'teller',
-        pin: String(200000 + i * 7919 + (Date.now() % 1000)),
-      })
-      if (i % 5 === 4) first = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=1&per_page=20`)
+    let first = await firstPage()
+    const stamp = Date.now() % 1000
+    for (let batch = 0; first.total <= 20 && batch < 5; batch++) {
+      await Promise.all(
+        [0, 1, 2, 3, 4].map((k) => {
+          const i = batch * 5 + k
+          return api(owner, 'POST', '/users', {
+            name: `Teller ${String(i).padStart(2, '0')}`,
+            role: 'teller',
+            pin: String(200000 + i * 7919 + stamp),
+          })
+        }),
+      )
+      first = await firstPage()
     }
     const second = await api<UserPage>(owner, 'GET', `/users?org_id=${orgId}&page=2&per_page=20`)
     const target = second.data.find((u) => !first.data.some((f) => f.id === u.id))!
@@ -106,7 +114,7 @@ describe.skipIf(!serviceAvailable())('screen access against tavro-service', () =
     const dialog = page.getByRole('dialog', { name: 'Edit User' })
     await dialog.waitFor()
     await expect
-      .poll(() => dialog.getByLabel('Name', { exact: true }).inputValue(), { timeout: 10_000 })
+      .poll(() => dialog.getByLabel('Full Name', { exact: true }).inputValue(), { timeout: 10_000 })
       .toBe(target.name)
     await page.context().close()
   })
