@@ -21,7 +21,7 @@ export function lockedNote(
   t: (key: string) => string,
   exists: (key: string) => boolean,
 ): string {
-  const code = (person as PersonAccess & { locked_code?: string | null }).locked_code
+  const code = person.locked_code
   if (code && exists(`errors.codes.${code}`)) return t(`errors.codes.${code}`)
   return person.locked_reason ?? t('access.person.locked')
 }

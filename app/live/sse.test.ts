@@ -1,0 +1,15 @@
+import { describe, expect, it } from 'vitest'
+
+import { stalePrefixes } from './sse'
+
+describe('the cached answers an event makes stale', () => {
+  it.each([
+    ['resync', 'all'],
+    ['branch.settings_changed', ['/branches']],
+    ['access.changed', ['/authz', '/users']],
+    ['ticket.table_changed', ['/floor', '/open-tickets']],
+    ['something.unknown', []],
+  ] as const)('%s', (event, prefixes) => {
+    expect(stalePrefixes(event)).toEqual(prefixes)
+  })
+})
