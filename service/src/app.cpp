@@ -128,7 +128,7 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
     throw http::not_found("NOT_FOUND", "no such resource");
   }
 
-  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}, {}, nullptr, {}};
+  request_context ctx{req, svc_, std::move(m.params), std::nullopt, {}, {}, {}, nullptr, {}};
   const auto& needs = m.matched->needs;
   ctx.route = &needs;
   if (needs.level != http::access::kind::open) {
@@ -144,12 +144,29 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
       if (!held) throw http::forbidden("this needs the " + needs.describe() + " permission");
     }
   }
+  if (needs.slow_first) {
+    if (auto step = needs.slow_first(ctx)) {
+      // The slow part and then the unit of work run on the worker pool; the server keeps `req` alive meanwhile.
+      auto held = std::make_shared<request_context>(std::move(ctx));
+      http::response pending;
+      pending.deferred = [this, held, route = m.matched, step = std::move(step)] {
+        step(*held);
+        return run_route(*held, *route);
+      };
+      return pending;
+    }
+  }
+  return run_route(ctx, *m.matched);
+}
+
+http::response app::run_route(request_context& ctx, const http::route& r) {
+  const auto& needs = r.needs;
   http::response res;
   auto run = [&] {
     ctx.events.clear();
     ctx.record.reset();
     if (needs.loader) needs.loader(ctx, needs);
-    res = m.matched->run(ctx);
+    res = r.run(ctx);
   };
   if (needs.unit_of_work && svc_.data.write) {
     svc_.data.write(run);
@@ -159,7 +176,8 @@ http::response app::handle_api(const http::request& req, std::string_view api_pa
   } else {
     run();
   }
-  if (req.verb == http::method::get && !res.headers.get("Cache-Control")) res.headers.set("Cache-Control", "no-store");
+  if (ctx.req.verb == http::method::get && !res.headers.get("Cache-Control"))
+    res.headers.set("Cache-Control", "no-store");
   return res;
 }
 

@@ -79,6 +79,7 @@ struct request_context {
   auth::scope scope;                    // the checked X-Org-Id / X-Branch-Id
 
   std::any record;                      // what the route's loader found
+  std::any prepared;                    // what the route's slow step made (hashes), for the handler
   const http::access* route = nullptr;  // the matched route's declaration
 
   // A live-update event queued on the unit of work, handed to the bus after it commits.
@@ -114,6 +115,7 @@ class app {
 
  private:
   [[nodiscard]] http::response handle_api(const http::request& req, std::string_view api_path);
+  [[nodiscard]] http::response run_route(request_context& ctx, const http::route& r);
   void add_cors(const http::request& req, http::response& res) const;
   // Runs `work`, turning any failure into its error answer (never throws).
   [[nodiscard]] http::response guarded(const http::request& req, const std::function<http::response()>& work) const;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "authz/store.hpp"
+#include "branches/fields.hpp"
+#include "orgs/fields.hpp"
 #include "support.hpp"
 
 namespace tavro::service {
@@ -186,6 +188,58 @@ TEST_F(contract_test, the_contract_states_each_routes_capability_and_events) {
   }
 }
 
+// What a resource's field table says a field's value must satisfy, put the contract's way. Empty where it says nothing.
+json limits_of(const record::field& f) {
+  json out = json::object();
+  // Numbers as doubles on both sides, so 120 and 120.0 compare equal.
+  if (f.max_chars) out["maxLength"] = static_cast<double>(f.max_chars);
+  if (f.required) out["minLength"] = 1.0;
+  if (f.ranged) {
+    out["minimum"] = f.min;
+    out["maximum"] = f.max;
+  }
+  if (!f.one_of.empty()) {
+    std::set<std::string> values;
+    for (auto v : f.one_of) values.emplace(v);
+    out["enum"] = values;
+  }
+  return out;
+}
+
+json limits_in(const json& property) {
+  json out = json::object();
+  for (const char* key : {"maxLength", "minLength", "minimum", "maximum", "pattern"})
+    if (property.contains(key)) out[key] = property[key].is_number() ? json(property[key].get<double>()) : property[key];
+  if (property.contains("enum")) {
+    std::set<std::string> values;  // null marks an optional field, not a value
+    for (const auto& e : property["enum"])
+      if (!e.is_null()) values.insert(e.get<std::string>());
+    out["enum"] = values;
+  }
+  return out;
+}
+
+template <class T>
+void compare_limits(const std::string& schema_name) {
+  validator v(contract());
+  const auto& props = contract()["components"]["schemas"].at(schema_name).at("properties");
+  for (const auto& f : record::fields<T>::table) {
+    std::string name(f.json_name());
+    if (!f.writable || !props.contains(name)) continue;
+    json property = props[name];
+    if (property.contains("$ref")) property = v.resolve(property["$ref"]);
+    // A translation is {"ar": text}: the limits are on each text.
+    if (f.translation) property = property.value("additionalProperties", json::object());
+    EXPECT_EQ(limits_in(property), limits_of(f)) << schema_name << "." << name << " in the contract differs from the service's";
+  }
+}
+
+// The limits a client is told (lengths, ranges, allowed values) are the ones the service holds bodies to.
+TEST_F(contract_test, the_contracts_field_limits_are_the_services) {
+  compare_limits<branches::branch>("BranchUpdate");
+  compare_limits<orgs::org>("Org");
+}
+
 TEST_F(contract_test, answers_match_the_declared_schemas) {
   validator v(contract());
   auto owner = w->token_for("owner@demo.test");
@@ -239,10 +293,10 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/orgs", http::method::get, "/api/orgs", owner, "", 200},
       {"/orgs", http::method::get, "/api/orgs?page=0", owner, "", 400},
       {"/orgs/{id}", http::method::get, "/api/orgs/" + d.org_id, owner, "", 200},
-      {"/orgs/{id}", http::method::get, "/api/orgs/" + other.org.id, owner, "", 403},
+      {"/orgs/{id}", http::method::get, "/api/orgs/" + other.org.id, owner, "", 404},
       {"/orgs/{id}", http::method::get, "/api/orgs/missing", admin, "", 404},
       {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + d.org_id + "/onboarding", owner, "", 200},
-      {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + other.org.id + "/onboarding", owner, "", 403},
+      {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + other.org.id + "/onboarding", owner, "", 404},
       {"/branches", http::method::get, "/api/branches?include_warehouses=true", owner, "", 200},
       {"/branches", http::method::get, "/api/branches?org_id=" + other.org.id, admin, "", 200},
       {"/branches", http::method::get, "/api/branches", teller, "", 200},

@@ -146,8 +146,9 @@ TEST_F(handlers, one_business_never_reads_another) {
   };
   std::vector<probe> probes = {
       {"/api/branches/" + ours.home_branch_id, {}, 404},
-      {"/api/orgs/" + ours.org_id, {}, 403},
-      {"/api/orgs/" + ours.org_id + "/onboarding", {}, 403},
+      // Another business's organisation is answered as one that does not exist.
+      {"/api/orgs/" + ours.org_id, {}, 404},
+      {"/api/orgs/" + ours.org_id + "/onboarding", {}, 404},
       {"/api/branches?org_id=" + ours.org_id, {}, 403},
       {"/api/branches", {{"X-Org-Id", ours.org_id}}, 403},
       {"/api/branches", {{"X-Branch-Id", ours.home_branch_id}}, 403},

@@ -1,5 +1,5 @@
-// Sign-ins that end, streams that re-check their caller, the sign-in limiter under parallel attempts, log lines,
-// file modes and the served web build's headers.
+// Sign-ins that end, streams that re-check their caller, the sign-in limiter under parallel attempts, password and
+// PIN hashing kept off the network threads, log lines, file modes and the served web build's headers.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -137,6 +137,77 @@ TEST_F(hardening, a_right_password_gives_its_reserved_attempt_back) {
   EXPECT_EQ(login("wrong"), 401u);
   EXPECT_EQ(login("wrong"), 401u);
   EXPECT_EQ(login(testing::demo_password), 429u);
+}
+
+// What the network thread runs for a request: the application's answer, which may leave slow work for the pool. The
+// request stays alive with it, as the server keeps it until that work has run.
+struct network_call {
+  http::request req;
+  http::response res;
+};
+
+std::unique_ptr<network_call> on_network_thread(testing::world& w, method m, const std::string& target,
+                                                const std::string& token, const json& body) {
+  auto c = std::make_unique<network_call>();
+  c->req.verb = m;
+  c->req.target = target;
+  c->req.remote_address = "192.0.2.1";
+  EXPECT_TRUE(http::parse_target(target, c->req.path, c->req.query));
+  c->req.headers.add("Authorization", "Bearer " + token);
+  c->req.body = body.dump();
+  c->res = w.application->handle(c->req);
+  return c;
+}
+
+TEST_F(hardening, new_passwords_and_pins_are_hashed_off_the_network_thread_before_the_write) {
+  auto owner = w->token_for("owner@demo.test");
+  auto teller = w->user("teller@demo.test");
+  auto before = teller;
+  auto accounts = [&] { return w->data.users->list({w->demo.org_id, "", 1, 0, std::nullopt}).total; };
+  auto count = accounts();
+  struct write_case {
+    const char* what;
+    method verb;
+    std::string target;
+    json body;
+    unsigned status;
+  };
+  const std::vector<write_case> cases = {
+      {"a new account's PIN", method::post, "/api/users",
+       json{{"name", "Rania Adel"}, {"role", "teller"}, {"org_id", w->demo.org_id},
+            {"branch_id", w->demo.home_branch_id}, {"pin", "592731"}},
+       201},
+      {"a changed password", method::patch, "/api/users/" + teller.id, json{{"password", "a brand new password"}}, 200},
+      {"a changed PIN", method::patch, "/api/users/" + teller.id, json{{"pin", "481537"}}, 200},
+      // The PIN's uniqueness is still checked in the write, after the hash is made.
+      {"a PIN another account uses", method::patch, "/api/users/" + teller.id, json{{"pin", "592731"}}, 409},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto call = on_network_thread(*w, c.verb, c.target, owner, c.body);
+    auto& res = call->res;
+    ASSERT_TRUE(res.deferred) << "answered on the network thread: " << res.status << ' ' << res.body;
+    // Nothing is written until the pool has run the hashing and then the write.
+    EXPECT_EQ(w->data.users->find(teller.id)->password_hash, before.password_hash);
+    EXPECT_EQ(w->data.users->find(teller.id)->pin_hash, before.pin_hash);
+    EXPECT_EQ(accounts(), count);
+    auto done = res.deferred();
+    EXPECT_EQ(done.status, c.status) << done.body;
+    before = *w->data.users->find(teller.id);
+    count = accounts();
+  }
+  auto saved = w->data.users->find(teller.id);
+  EXPECT_TRUE(auth::verify_password(*saved->password_hash, "a brand new password"));
+  EXPECT_TRUE(auth::verify_password(*saved->pin_hash, "481537"));
+  EXPECT_FALSE(auth::verify_password(*saved->pin_hash, "592731"));
+
+  // Edits with nothing to hash, and bodies refused before any hashing, are answered on the spot.
+  auto renamed = on_network_thread(*w, method::patch, "/api/users/" + teller.id, owner, json{{"name", "Sherif T."}});
+  EXPECT_FALSE(renamed->res.deferred);
+  EXPECT_EQ(renamed->res.status, 200u) << renamed->res.body;
+  auto bad_pin = on_network_thread(*w, method::patch, "/api/users/" + teller.id, owner, json{{"pin", "12"}});
+  EXPECT_FALSE(bad_pin->res.deferred);
+  EXPECT_EQ(bad_pin->res.status, 422u) << bad_pin->res.body;
 }
 
 TEST(log_lines, control_characters_cannot_forge_a_line) {

@@ -67,11 +67,17 @@ export const ListOrgsQueryParams = zod.object({
   "source": zod.enum(['all', 'self', 'admin']).optional()
 })
 
+export const listOrgsResponseDataItemNameMax = 120;
+
+export const listOrgsResponseDataItemNameTranslationsMaxOne = 120;
+
+
+
 export const ListOrgsResponse = zod.object({
   "data": zod.array(zod.object({
   "id": zod.string(),
-  "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name": zod.string().min(1).max(listOrgsResponseDataItemNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(listOrgsResponseDataItemNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "slug": zod.string(),
   "logo_url": zod.string().nullable(),
   "currency_code": zod.string(),
@@ -99,10 +105,16 @@ export const GetOrgParams = zod.object({
   "id": zod.string()
 })
 
+export const getOrgResponseNameMax = 120;
+
+export const getOrgResponseNameTranslationsMaxOne = 120;
+
+
+
 export const GetOrgResponse = zod.object({
   "id": zod.string(),
-  "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name": zod.string().min(1).max(getOrgResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(getOrgResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "slug": zod.string(),
   "logo_url": zod.string().nullable(),
   "currency_code": zod.string(),
@@ -148,6 +160,8 @@ export const ListBranchesQueryParams = zod.object({
   "include_warehouses": zod.boolean().default(listBranchesQueryIncludeWarehousesDefault)
 })
 
+export const listBranchesResponseNameTranslationsMaxOne = 120;
+
 export const listBranchesResponseOldBillHoursMax = 168;
 
 
@@ -157,7 +171,7 @@ export const ListBranchesResponseItem = zod.object({
   "org_id": zod.string(),
   "kind": zod.enum(['branch', 'warehouse']),
   "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name_translations": zod.record(zod.string(), zod.string().max(listBranchesResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "address": zod.string().nullable(),
   "phone": zod.string().nullable(),
   "timezone": zod.string(),
@@ -198,6 +212,14 @@ export const CreateBranchHeader = zod.object({
 
 export const createBranchBodyOneNameMax = 120;
 
+export const createBranchBodyOneNameTranslationsMaxOne = 120;
+
+export const createBranchBodyOneAddressMax = 300;
+
+export const createBranchBodyOnePhoneMax = 40;
+
+export const createBranchBodyOneTimezoneMax = 64;
+
 export const createBranchBodyOnePrinterPortMax = 65535;
 
 export const createBranchBodyOneLatitudeMin = -90;
@@ -207,6 +229,7 @@ export const createBranchBodyOneLongitudeMin = -180;
 export const createBranchBodyOneLongitudeMax = 180;
 
 export const createBranchBodyOneGeoRadiusMetersMin = 0;
+export const createBranchBodyOneGeoRadiusMetersMax = 100000;
 
 export const createBranchBodyOneTaxRateMin = 0;
 export const createBranchBodyOneTaxRateMax = 1;
@@ -217,6 +240,7 @@ export const createBranchBodyOneServiceChargeRateMax = 1;
 export const createBranchBodyOneOldBillHoursMax = 168;
 
 export const createBranchBodyOneStandardFloatMin = 0;
+export const createBranchBodyOneStandardFloatMax = 9007199254740991;
 
 
 
@@ -224,26 +248,28 @@ export const CreateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
   "name": zod.string().min(1).max(createBranchBodyOneNameMax),
-  "name_translations": zod.record(zod.string(), zod.string()).nullish().describe('Translated names by language tag'),
-  "address": zod.string().nullish(),
-  "phone": zod.string().nullish(),
-  "timezone": zod.string().describe('An IANA zone name the business calendar knows'),
+  "name_translations": zod.record(zod.string(), zod.string().max(createBranchBodyOneNameTranslationsMaxOne)).nullish().describe('Translated names by language tag'),
+  "address": zod.string().max(createBranchBodyOneAddressMax).nullish(),
+  "phone": zod.string().max(createBranchBodyOnePhoneMax).nullish(),
+  "timezone": zod.string().min(1).max(createBranchBodyOneTimezoneMax).describe('An IANA zone name the business calendar knows'),
   "is_active": zod.boolean().optional(),
   "printer_brand": zod.union([zod.literal('star'),zod.literal('epson'),zod.literal(null)]).nullish(),
   "printer_ip": zod.string().nullish().describe('An IPv4 address in dotted form'),
   "printer_port": zod.int().min(1).max(createBranchBodyOnePrinterPortMax).nullish(),
   "latitude": zod.number().min(createBranchBodyOneLatitudeMin).max(createBranchBodyOneLatitudeMax).nullish(),
   "longitude": zod.number().min(createBranchBodyOneLongitudeMin).max(createBranchBodyOneLongitudeMax).nullish(),
-  "geo_radius_meters": zod.number().min(createBranchBodyOneGeoRadiusMetersMin).nullish(),
+  "geo_radius_meters": zod.number().min(createBranchBodyOneGeoRadiusMetersMin).max(createBranchBodyOneGeoRadiusMetersMax).nullish(),
   "tax_rate": zod.number().min(createBranchBodyOneTaxRateMin).max(createBranchBodyOneTaxRateMax).nullish(),
   "tax_inclusive": zod.boolean().nullish(),
   "service_charge_rate": zod.number().min(createBranchBodyOneServiceChargeRateMin).max(createBranchBodyOneServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(createBranchBodyOneOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).max(createBranchBodyOneStandardFloatMax).nullish().describe('Standard drawer float in piastres')
 }).describe('The writable fields of a place; each is optional on update.').and(zod.object({
   "org_id": zod.string().optional().describe('The owning organisation; the scope\'s when left out')
 }))
+
+export const createBranchResponseNameTranslationsMaxOne = 120;
 
 export const createBranchResponseOldBillHoursMax = 168;
 
@@ -254,7 +280,7 @@ export const CreateBranchResponse = zod.object({
   "org_id": zod.string(),
   "kind": zod.enum(['branch', 'warehouse']),
   "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name_translations": zod.record(zod.string(), zod.string().max(createBranchResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "address": zod.string().nullable(),
   "phone": zod.string().nullable(),
   "timezone": zod.string(),
@@ -284,6 +310,8 @@ export const GetBranchParams = zod.object({
   "id": zod.string()
 })
 
+export const getBranchResponseNameTranslationsMaxOne = 120;
+
 export const getBranchResponseOldBillHoursMax = 168;
 
 
@@ -293,7 +321,7 @@ export const GetBranchResponse = zod.object({
   "org_id": zod.string(),
   "kind": zod.enum(['branch', 'warehouse']),
   "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name_translations": zod.record(zod.string(), zod.string().max(getBranchResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "address": zod.string().nullable(),
   "phone": zod.string().nullable(),
   "timezone": zod.string(),
@@ -330,6 +358,14 @@ export const UpdateBranchParams = zod.object({
 
 export const updateBranchBodyNameMax = 120;
 
+export const updateBranchBodyNameTranslationsMaxOne = 120;
+
+export const updateBranchBodyAddressMax = 300;
+
+export const updateBranchBodyPhoneMax = 40;
+
+export const updateBranchBodyTimezoneMax = 64;
+
 export const updateBranchBodyPrinterPortMax = 65535;
 
 export const updateBranchBodyLatitudeMin = -90;
@@ -339,6 +375,7 @@ export const updateBranchBodyLongitudeMin = -180;
 export const updateBranchBodyLongitudeMax = 180;
 
 export const updateBranchBodyGeoRadiusMetersMin = 0;
+export const updateBranchBodyGeoRadiusMetersMax = 100000;
 
 export const updateBranchBodyTaxRateMin = 0;
 export const updateBranchBodyTaxRateMax = 1;
@@ -349,6 +386,7 @@ export const updateBranchBodyServiceChargeRateMax = 1;
 export const updateBranchBodyOldBillHoursMax = 168;
 
 export const updateBranchBodyStandardFloatMin = 0;
+export const updateBranchBodyStandardFloatMax = 9007199254740991;
 
 
 
@@ -356,24 +394,26 @@ export const UpdateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
   "name": zod.string().min(1).max(updateBranchBodyNameMax).optional(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullish().describe('Translated names by language tag'),
-  "address": zod.string().nullish(),
-  "phone": zod.string().nullish(),
-  "timezone": zod.string().optional().describe('An IANA zone name the business calendar knows'),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateBranchBodyNameTranslationsMaxOne)).nullish().describe('Translated names by language tag'),
+  "address": zod.string().max(updateBranchBodyAddressMax).nullish(),
+  "phone": zod.string().max(updateBranchBodyPhoneMax).nullish(),
+  "timezone": zod.string().min(1).max(updateBranchBodyTimezoneMax).optional().describe('An IANA zone name the business calendar knows'),
   "is_active": zod.boolean().optional(),
   "printer_brand": zod.union([zod.literal('star'),zod.literal('epson'),zod.literal(null)]).nullish(),
   "printer_ip": zod.string().nullish().describe('An IPv4 address in dotted form'),
   "printer_port": zod.int().min(1).max(updateBranchBodyPrinterPortMax).nullish(),
   "latitude": zod.number().min(updateBranchBodyLatitudeMin).max(updateBranchBodyLatitudeMax).nullish(),
   "longitude": zod.number().min(updateBranchBodyLongitudeMin).max(updateBranchBodyLongitudeMax).nullish(),
-  "geo_radius_meters": zod.number().min(updateBranchBodyGeoRadiusMetersMin).nullish(),
+  "geo_radius_meters": zod.number().min(updateBranchBodyGeoRadiusMetersMin).max(updateBranchBodyGeoRadiusMetersMax).nullish(),
   "tax_rate": zod.number().min(updateBranchBodyTaxRateMin).max(updateBranchBodyTaxRateMax).nullish(),
   "tax_inclusive": zod.boolean().nullish(),
   "service_charge_rate": zod.number().min(updateBranchBodyServiceChargeRateMin).max(updateBranchBodyServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(updateBranchBodyOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).max(updateBranchBodyStandardFloatMax).nullish().describe('Standard drawer float in piastres')
 }).describe('The writable fields of a place; each is optional on update.')
+
+export const updateBranchResponseNameTranslationsMaxOne = 120;
 
 export const updateBranchResponseOldBillHoursMax = 168;
 
@@ -384,7 +424,7 @@ export const UpdateBranchResponse = zod.object({
   "org_id": zod.string(),
   "kind": zod.enum(['branch', 'warehouse']),
   "name": zod.string(),
-  "name_translations": zod.record(zod.string(), zod.string()).nullable().describe('Translated names by language tag'),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateBranchResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
   "address": zod.string().nullable(),
   "phone": zod.string().nullable(),
   "timezone": zod.string(),

@@ -21,6 +21,10 @@ namespace tavro::service::http {
 // the record's organisation and branch, and leaves the record on the context for the handler.
 struct access;
 using record_loader = std::function<void(request_context&, const access&)>;
+// Slow work a request may need before its unit of work (hashing a new password or PIN). Given the request, it answers
+// the work to run, or nothing when this request has none; the work runs on the server's bounded worker pool, outside
+// any transaction, and the unit of work follows it there.
+using slow_step = std::function<std::function<void(request_context&)>(request_context&)>;
 
 // What a caller must hold to reach a route, the record it acts on and the live-update events it may publish:
 //   access::needs("branches.edit").on(branch_in_path("id")).publishes("branch.settings_changed")
@@ -36,6 +40,7 @@ struct access {
   // events handed to the bus after its commit).
   std::vector<std::string> events;
   bool unit_of_work = false;
+  slow_step slow_first;
 
   [[nodiscard]] static access open_to_all() { return with(kind::open, {}, {}); }
   [[nodiscard]] static access any_signed_in() { return with(kind::signed_in, {}, {}); }
@@ -55,6 +60,10 @@ struct access {
   // A write that publishes nothing but must still run its checks and writes in one transaction.
   [[nodiscard]] access writes() && {
     unit_of_work = true;
+    return std::move(*this);
+  }
+  [[nodiscard]] access first_off_the_network(slow_step step) && {
+    slow_first = std::move(step);
     return std::move(*this);
   }
   // Every key that lets the caller through (for kind::capability).

@@ -13,10 +13,10 @@ using nlohmann::json;
 
 json org_json(const orgs::org& o) { return record::to_json(o); }
 
-// The organisation named in the path, if the caller may see it. Another business's id is refused as not
-// permitted; a platform administrator asking for a missing one gets 404.
+// The organisation named in the path, if the caller may see it. Another business's id gets the same 404 as one that
+// does not exist, so ids cannot be probed.
 void check_org_visible(request_context& ctx, const std::string& id) {
-  if (!ctx.svc.access.may_see_org(ctx.caller(), id)) throw http::forbidden("not a member of that organisation");
+  if (!ctx.svc.access.may_see_org(ctx.caller(), id)) throw http::not_found("ORG_NOT_FOUND", "no such organisation");
 }
 
 http::response list_orgs(request_context& ctx) {

@@ -141,6 +141,31 @@ user_fields read_fields(const json& body) {
 }
 
 // The account's own rules, on the record as it would be stored.
+// A new PIN's and password's argon2id hashes, made before the write on the worker pool (a PIN's uniqueness is checked
+// by its keyed tag in the write, so nothing here depends on what the write will find).
+struct new_secrets {
+  std::optional<std::string> pin_hash;
+  std::optional<std::string> password_hash;
+};
+
+std::function<void(request_context&)> hash_new_secrets(request_context& ctx) {
+  // A body that is wrong is refused here, on the network thread, before any hashing.
+  auto f = read_fields(http::read_json_object(ctx.req));
+  if (!f.pin && !f.password) return {};
+  return [pin = std::move(f.pin), password = std::move(f.password)](request_context& c) {
+    new_secrets s;
+    if (pin) s.pin_hash = auth::hash_password(*pin);
+    if (password) s.password_hash = auth::hash_password(*password);
+    c.prepared = std::move(s);
+  };
+}
+
+// The hashes made for this request's new PIN and password; both are always made before the write that needs them.
+const new_secrets& made_secrets(request_context& ctx) {
+  if (const auto* s = std::any_cast<new_secrets>(&ctx.prepared)) return *s;
+  throw std::logic_error("a new PIN or password reached the write without its hash");
+}
+
 void check_account(const users::user& u, bool creating, bool has_pin, bool password_given) {
   if (pin_role(u.role)) {
     if (creating && !has_pin) wrong("pin", "PIN is required");
@@ -332,8 +357,8 @@ http::response create_user(request_context& ctx) {
   check_account(u, true, f.pin.has_value(), f.password.has_value());
   check_unique(ctx, u, f.pin);
 
-  if (f.pin) u.pin_hash = auth::hash_password(*f.pin);
-  if (f.password) u.password_hash = auth::hash_password(*f.password);
+  if (f.pin) u.pin_hash = made_secrets(ctx).pin_hash;
+  if (f.password) u.password_hash = made_secrets(ctx).password_hash;
   ctx.svc.data.users->create(u);
   base_role_changed(ctx, u);
   auto made = ctx.svc.data.users->find(u.id);
@@ -379,8 +404,8 @@ http::response update_user(request_context& ctx) {
   check_account(after, false, f.pin || after.pin_hash, f.password.has_value());
   check_unique(ctx, after, f.pin);
 
-  if (f.pin) after.pin_hash = auth::hash_password(*f.pin);
-  if (f.password) after.password_hash = auth::hash_password(*f.password);
+  if (f.pin) after.pin_hash = made_secrets(ctx).pin_hash;
+  if (f.password) after.password_hash = made_secrets(ctx).password_hash;
   if (!ctx.svc.data.users->update(after)) throw http::not_found("USER_NOT_FOUND", "no such account");
   if (after.role != before.role) base_role_changed(ctx, after);
   else access_changed(ctx, after);
@@ -466,14 +491,19 @@ http::record_loader user_in_path(std::string param) {
 void add_user_routes(http::router& r) {
   using http::access;
   r.add(http::method::get, "/users", "listUsers", access::needs("staff.users.read"), list_users);
-  r.add(http::method::post, "/users", "createUser", access::needs("staff.users.create").publishes(access_event),
+  r.add(http::method::post, "/users", "createUser",
+        access::needs("staff.users.create").publishes(access_event).first_off_the_network(hash_new_secrets),
         create_user);
   r.add(http::method::get, "/users/pin-suggestion", "suggestPin",
         access::needs_any("staff.users.edit", {"staff.users.create"}), suggest_pin);
   r.add(http::method::get, "/users/{id}", "getUser", access::needs("staff.users.read").on(user_in_path("id")),
         get_user);
   r.add(http::method::patch, "/users/{id}", "updateUser",
-        access::needs("staff.users.edit").on(user_in_path("id")).publishes(access_event), update_user);
+        access::needs("staff.users.edit")
+            .on(user_in_path("id"))
+            .publishes(access_event)
+            .first_off_the_network(hash_new_secrets),
+        update_user);
   r.add(http::method::del, "/users/{id}", "deleteUser",
         access::needs("staff.users.delete").on(user_in_path("id")).publishes(access_event), delete_user);
   r.add(http::method::get, "/users/{id}/branches", "listUserBranches",

@@ -29,11 +29,21 @@ export interface BranchUpdate {
      */
   name?: string;
   name_translations?: NameTranslations | null;
-  /** @nullable */
+  /**
+     * @maxLength 300
+     * @nullable
+     */
   address?: string | null;
-  /** @nullable */
+  /**
+     * @maxLength 40
+     * @nullable
+     */
   phone?: string | null;
-  /** An IANA zone name the business calendar knows */
+  /**
+     * An IANA zone name the business calendar knows
+     * @minLength 1
+     * @maxLength 64
+     */
   timezone?: string;
   is_active?: boolean;
   /** @nullable */
@@ -63,6 +73,7 @@ export interface BranchUpdate {
   longitude?: number | null;
   /**
      * @minimum 0
+     * @maximum 100000
      * @nullable
      */
   geo_radius_meters?: number | null;
@@ -90,6 +101,7 @@ export interface BranchUpdate {
   /**
      * Standard drawer float in piastres
      * @minimum 0
+     * @maximum 9007199254740991
      * @nullable
      */
   standard_float?: number | null;

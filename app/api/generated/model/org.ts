@@ -17,6 +17,10 @@ import type { OrgSource } from './orgSource';
 
 export interface Org {
   id: string;
+  /**
+     * @minLength 1
+     * @maxLength 120
+     */
   name: string;
   name_translations: NameTranslations | null;
   slug: string;
