@@ -16,3 +16,15 @@ beforeAll(async () => {
 // jsdom lacks scrolling; the router restores scroll positions on navigation. (Tests that choose the
 // node environment have no window at all.)
 if (typeof window !== 'undefined') window.scrollTo = () => {}
+
+// jsdom lacks what Radix's switch and select measure and scroll with.
+if (typeof window !== 'undefined') {
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  }
+  Element.prototype.scrollIntoView ??= () => {}
+  Element.prototype.hasPointerCapture ??= () => false
+  Element.prototype.releasePointerCapture ??= () => {}
+}

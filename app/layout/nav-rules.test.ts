@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest'
 import { SIGNED_OUT_VIEW, type PermissionView } from '@/app/access/use-permissions'
 import '@/app/router'
 import { NAVIGATION, type NavLeaf } from './navigation'
-import { activeLeafPath, foldGroup, leavesOf, visibleNavigation } from './nav-rules'
+import { routeRequires } from '@/app/routes/route-access'
+import { activeLeafPath, foldGroup, isLeafVisible, leavesOf, visibleNavigation } from './nav-rules'
 
 const view = (permissions: string[], extra: Partial<PermissionView> = {}): PermissionView => ({
   ...SIGNED_OUT_VIEW,
@@ -51,6 +52,22 @@ describe('navigation visibility', () => {
     expect(tos(view(['orders.read']))).not.toContain('/branches')
     expect(tos(view(['branches.read']))).toContain('/branches')
     expect(tos(view(['staff.permissions.read']))).toContain('/access/users')
+  })
+
+  it('an entry and its route cannot disagree: the route’s list is the only one, and it wins', () => {
+    const declared = leavesOf(NAVIGATION).filter((l) => routeRequires(l.to) !== undefined)
+    expect(declared.map((l) => l.to)).toEqual(expect.arrayContaining(['/branches', '/access/users']))
+    for (const l of declared) {
+      // A repeated list would go stale the day the route's changes.
+      expect(l.permissions, l.to).toBeUndefined()
+      for (const capability of routeRequires(l.to)!)
+        expect(isLeafVisible(l, view([capability])), `${l.to} with ${capability}`).toBe(true)
+      expect(isLeafVisible(l, view(['unrelated.capability'])), l.to).toBe(false)
+    }
+    // Even an entry that names its own list follows the route's.
+    const stale: NavLeaf = { ...declared[0]!, permissions: ['orders.read'] }
+    expect(isLeafVisible(stale, view(['orders.read']))).toBe(false)
+    expect(isLeafVisible(stale, view([...routeRequires(stale.to)!]))).toBe(true)
   })
 
   it('staff set-up shows only while the checklist is incomplete and the user may edit rules', () => {

@@ -5,8 +5,9 @@ import type { NavEntry, NavGroup, NavLeaf } from './navigation'
 // The rules of the navigation, kept apart from the components so they can be checked directly.
 
 export function isLeafVisible(leaf: NavLeaf, view: PermissionView): boolean {
-  // An entry without its own list takes the one its route declares.
-  const permissions = leaf.permissions ?? routeRequires(leaf.to) ?? []
+  // What the route declares is what the page checks, so it wins; an entry's own list only stands in for a
+  // route that declares none yet.
+  const permissions = routeRequires(leaf.to) ?? leaf.permissions ?? []
   if (leaf.superAdminOnly) return view.isPlatformAdmin
   if (leaf.setupOnly) return view.staffSetupIncomplete && hasAny(view, permissions)
   if (permissions.length > 0) return hasAny(view, permissions)

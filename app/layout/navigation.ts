@@ -36,8 +36,8 @@ export type NavLeaf = {
   icon: LucideIcon
   to: string
   /**
-   * Shown when the user holds any one of these (empty: shown to every signed-in user; absent: what the
-   * route at `to` requires).
+   * Shown when the user holds any one of these (empty: shown to every signed-in user). Only for an entry
+   * whose route declares no `requires`: otherwise the route's list is used, and the entry leaves this out.
    */
   permissions?: readonly string[]
   superAdminOnly?: boolean

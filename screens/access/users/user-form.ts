@@ -1,3 +1,4 @@
+import { z } from 'zod'
 // The user dialog's values, its rules and the bodies it sends. Pure functions, so who may be offered which role,
 // which fields a PIN role needs and what an empty field sends are tested without rendering anything.
 import type { UserAccount, UserCreate } from '@/app/api/generated/model'
@@ -105,6 +106,14 @@ export function validateUser(values: UserFormValues, creating: boolean): UserErr
   if (creating && !values.org_id && values.role !== 'super_admin')
     errors.org_id = 'access.users.errors.orgRequired'
   return errors
+}
+
+/** The same checks as the form's schema: each problem on its field. */
+export function userFormSchema(creating: boolean) {
+  return z.custom<UserFormValues>().superRefine((values, ctx) => {
+    for (const [field, message] of Object.entries(validateUser(values, creating)))
+      ctx.addIssue({ code: 'custom', path: [field], message })
+  })
 }
 
 const orNull = (text: string) => (text.trim() === '' ? null : text.trim())

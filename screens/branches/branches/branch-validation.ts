@@ -1,5 +1,6 @@
 // The dialog's checks, before anything is sent. Each failure names its field and a translation key.
 import { z } from 'zod'
+import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
 import type { BranchFormValues } from './branch-form'
 
 export type BranchErrors = Partial<Record<keyof BranchFormValues, string>>
@@ -13,10 +14,14 @@ const percent = z
     'branches.validation.percent',
   )
 
-const schema = z
+/** The dialog's checks, on the values as typed; the name's limit is the contract's. */
+export const branchFormSchema = z
   .object({
     kind: z.enum(['branch', 'warehouse']),
-    name: z.string().refine((s) => s.trim() !== '', 'branches.validation.required'),
+    name: z
+      .string()
+      .max(createBranchBodyOneNameMax)
+      .refine((s) => s.trim() !== '', 'branches.validation.required'),
     timezone: z.string().refine((s) => s.trim() !== '', 'branches.validation.required'),
     latitude: optionalNumber,
     longitude: optionalNumber,
@@ -39,7 +44,7 @@ const schema = z
 
 /** The first problem of each field, as translation keys; empty when the values can be saved. */
 export function validateBranch(values: BranchFormValues): BranchErrors {
-  const result = schema.safeParse(values)
+  const result = branchFormSchema.safeParse(values)
   if (result.success) return {}
   const errors: BranchErrors = {}
   for (const issue of result.error.issues) {

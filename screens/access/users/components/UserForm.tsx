@@ -1,12 +1,11 @@
-import { useState, type FormEvent } from 'react'
+import { Controller, useWatch } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import {
   createBody,
   isPinRole,
   rolesOffered,
   updateBody,
-  validateUser,
-  type UserErrors,
+  userFormSchema,
   type UserFormValues,
   type UserRecord,
   type UserRole,
@@ -14,7 +13,7 @@ import {
 import { useUserMutations } from '../queries'
 import { ActiveField } from './ActiveField'
 import { createUserBodyNameMax } from '@/app/api/generated/zod'
-import { FormActions, FormField } from '@/app/ui/form-field'
+import { Form, FormActions, FormField, useZodForm } from '@/app/ui/form'
 import { OrgField } from './OrgField'
 import { PinField } from './PinField'
 import { RoleField } from './RoleField'
@@ -32,22 +31,13 @@ export type UserFormProps = {
 export function UserForm({ initial, original, caller, orgId, onDone }: UserFormProps) {
   const { t } = useTranslation()
   const { create, update } = useUserMutations()
-  const [values, setValues] = useState(initial)
-  const [errors, setErrors] = useState<UserErrors>({})
   const creating = !original
-  const saving = create.isPending || update.isPending
-  const pinRole = isPinRole(values.role)
+  const form = useZodForm(userFormSchema(creating), initial)
+  const [role, orgIdTyped] = useWatch({ control: form.control, name: ['role', 'org_id'] })
+  const pinRole = isPinRole(role)
   const keep = creating ? undefined : t('access.users.dialog.keep')
 
-  function handleChange(patch: Partial<UserFormValues>) {
-    setValues((v) => ({ ...v, ...patch }))
-  }
-
-  async function handleSubmit(event: FormEvent) {
-    event.preventDefault()
-    const found = validateUser(values, creating)
-    setErrors(found)
-    if (Object.keys(found).length > 0) return
+  async function save(values: UserFormValues) {
     try {
       if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
       else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
@@ -58,65 +48,76 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
   }
 
   return (
-    <form noValidate onSubmit={(e) => void handleSubmit(e)} className="flex flex-col gap-4">
-      <FormField
+    <Form form={form} onSubmit={save}>
+      <FormField<UserFormValues>
+        name="name"
         label={t('access.users.dialog.name')}
-        value={values.name}
-        error={errors.name}
         dir="auto"
         autoFocus
         autoComplete="off"
         maxLength={createUserBodyNameMax}
-        onValueChange={(name) => handleChange({ name })}
       />
-      <RoleField
-        value={values.role}
-        offered={rolesOffered(caller, original?.role)}
-        onChange={(role) => handleChange({ role })}
+      <Controller
+        control={form.control}
+        name="role"
+        render={({ field }) => (
+          <RoleField
+            value={field.value}
+            offered={rolesOffered(caller, original?.role)}
+            onChange={field.onChange}
+          />
+        )}
       />
       {creating && caller === 'super_admin' ? (
-        <OrgField
-          value={values.org_id}
-          error={errors.org_id}
-          onChange={(org_id) => handleChange({ org_id })}
+        <Controller
+          control={form.control}
+          name="org_id"
+          render={({ field, fieldState }) => (
+            <OrgField value={field.value} error={fieldState.error?.message} onChange={field.onChange} />
+          )}
         />
       ) : null}
-      <FormField
+      <FormField<UserFormValues>
+        name="phone"
         label={t('access.users.dialog.phone')}
         type="tel"
         ltr
         autoComplete="off"
-        value={values.phone}
-        onValueChange={(phone) => handleChange({ phone })}
       />
-      <PinField
-        value={values.pin}
-        error={errors.pin}
-        required={pinRole}
-        orgId={values.org_id || orgId}
-        hint={original?.has_pin ? t('access.users.dialog.pinKept') : undefined}
-        onChange={(pin) => handleChange({ pin })}
+      <Controller
+        control={form.control}
+        name="pin"
+        render={({ field, fieldState }) => (
+          <PinField
+            value={field.value}
+            error={fieldState.error?.message}
+            required={pinRole}
+            orgId={orgIdTyped || orgId}
+            hint={original?.has_pin ? t('access.users.dialog.pinKept') : undefined}
+            onChange={field.onChange}
+          />
+        )}
       />
-      <FormField
+      <FormField<UserFormValues>
+        name="email"
         label={t(pinRole ? 'access.users.dialog.emailOptional' : 'access.users.dialog.email')}
         type="email"
         ltr
         autoComplete="off"
-        value={values.email}
-        error={errors.email}
-        onValueChange={(email) => handleChange({ email })}
       />
-      <FormField
+      <FormField<UserFormValues>
+        name="password"
         label={t(pinRole ? 'access.users.dialog.passwordOptional' : 'access.users.dialog.password')}
         type="password"
         autoComplete="new-password"
         placeholder={keep}
-        value={values.password}
-        error={errors.password}
-        onValueChange={(password) => handleChange({ password })}
       />
-      <ActiveField checked={values.is_active} onChange={(is_active) => handleChange({ is_active })} />
-      <FormActions saving={saving} onCancel={onDone} />
-    </form>
+      <Controller
+        control={form.control}
+        name="is_active"
+        render={({ field }) => <ActiveField checked={field.value} onChange={field.onChange} />}
+      />
+      <FormActions saving={form.formState.isSubmitting} onCancel={onDone} />
+    </Form>
   )
 }

@@ -1,14 +1,15 @@
-import { useId, useState, type FormEvent } from 'react'
+import { useId, useState } from 'react'
+import { Controller, useWatch } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
 import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
 import { notify } from '@/app/components/notify'
+import { Form, FormActions, FormField, SwitchField, useZodForm } from '@/app/ui/form'
 import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
-import { validateBranch, type BranchErrors } from '../branch-validation'
+import { branchFormSchema } from '../branch-validation'
 import { useBranchMutations } from '../queries'
 import { BranchKindField } from './BranchKindField'
-import { CheckField, FormActions, FormField } from '@/app/ui/form-field'
 import { LocationFields } from './LocationFields'
 import { PrinterFields } from './PrinterFields'
 import { SellingFields } from './SellingFields'
@@ -28,21 +29,11 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
   // One key for every attempt of this create, so a retry after a lost answer cannot make a second branch.
   const [createKey] = useState(() => crypto.randomUUID())
   const { create, update } = useBranchMutations(createKey)
-  const [values, setValues] = useState(initial)
-  const [errors, setErrors] = useState<BranchErrors>({})
-  const saving = create.isPending || update.isPending
-  const selling = values.kind === 'branch'
+  const form = useZodForm(branchFormSchema, initial)
+  const selling = useWatch({ control: form.control, name: 'kind' }) === 'branch'
   const zoneId = useId()
 
-  function handleChange(patch: Partial<BranchFormValues>) {
-    setValues((v) => ({ ...v, ...patch }))
-  }
-
-  async function handleSubmit(event: FormEvent) {
-    event.preventDefault()
-    const found = validateBranch(values)
-    setErrors(found)
-    if (Object.keys(found).length > 0) return
+  async function save(values: BranchFormValues) {
     try {
       if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
       else
@@ -62,70 +53,59 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
   }
 
   return (
-    <form noValidate onSubmit={(e) => void handleSubmit(e)} className="flex flex-col gap-4">
-      <BranchKindField
-        value={values.kind}
-        original={original?.kind}
-        onChange={(kind) => handleChange({ kind })}
+    <Form form={form} onSubmit={save}>
+      <Controller
+        control={form.control}
+        name="kind"
+        render={({ field }) => (
+          <BranchKindField value={field.value} original={original?.kind} onChange={field.onChange} />
+        )}
       />
       <div className="grid gap-3 sm:grid-cols-2">
-        <FormField
+        <FormField<BranchFormValues>
+          name="name"
           label={t('branches.dialog.name')}
-          value={values.name}
-          error={errors.name}
           dir="auto"
           maxLength={createBranchBodyOneNameMax}
           autoFocus
-          onValueChange={(name) => handleChange({ name })}
         />
-        <FormField
+        <FormField<BranchFormValues>
+          name="name_ar"
           label={`${t('branches.dialog.name')} (ع)`}
-          value={values.name_ar}
           dir="rtl"
           lang="ar"
           maxLength={createBranchBodyOneNameMax}
-          onValueChange={(name_ar) => handleChange({ name_ar })}
         />
       </div>
       <div className="grid gap-3 sm:grid-cols-2">
-        <FormField
-          label={t('branches.dialog.address')}
-          dir="auto"
-          value={values.address}
-          onValueChange={(address) => handleChange({ address })}
-        />
-        <FormField
-          label={t('branches.dialog.phone')}
-          type="tel"
-          ltr
-          value={values.phone}
-          onValueChange={(phone) => handleChange({ phone })}
-        />
+        <FormField<BranchFormValues> name="address" label={t('branches.dialog.address')} dir="auto" />
+        <FormField<BranchFormValues> name="phone" label={t('branches.dialog.phone')} type="tel" ltr />
       </div>
-      <div className="flex flex-col gap-1.5">
-        <label htmlFor={zoneId} className="text-sm font-medium">
-          {t('branches.dialog.timezone')}
-        </label>
-        <TimeZonePicker
-          id={zoneId}
-          value={values.timezone}
-          onChange={(timezone) => handleChange({ timezone })}
-        />
-        {errors.timezone ? <p className="text-xs text-destructive">{t(errors.timezone)}</p> : null}
-      </div>
-      <CheckField
+      <Controller
+        control={form.control}
+        name="timezone"
+        render={({ field, fieldState }) => (
+          <div className="flex flex-col gap-1.5">
+            <label htmlFor={zoneId} className="text-sm font-medium">
+              {t('branches.dialog.timezone')}
+            </label>
+            <TimeZonePicker id={zoneId} value={field.value} onChange={field.onChange} />
+            {fieldState.error?.message ? (
+              <p className="text-xs text-destructive">{t(fieldState.error.message)}</p>
+            ) : null}
+          </div>
+        )}
+      />
+      <SwitchField<BranchFormValues>
+        name="is_active"
         label={t('branches.dialog.active')}
         hint={t('branches.dialog.activeHint')}
-        checked={values.is_active}
-        onCheckedChange={(is_active) => handleChange({ is_active })}
       />
-      <LocationFields values={values} errors={errors} onChange={handleChange} />
-      {selling ? <SellingFields values={values} errors={errors} onChange={handleChange} /> : null}
-      {selling ? <PrinterFields values={values} errors={errors} onChange={handleChange} /> : null}
-      {selling && user?.role === 'super_admin' ? (
-        <TaxOverrideFields values={values} errors={errors} onChange={handleChange} />
-      ) : null}
-      <FormActions saving={saving} onCancel={onDone} />
-    </form>
+      <LocationFields />
+      {selling ? <SellingFields /> : null}
+      {selling ? <PrinterFields /> : null}
+      {selling && user?.role === 'super_admin' ? <TaxOverrideFields /> : null}
+      <FormActions saving={form.formState.isSubmitting} onCancel={onDone} />
+    </Form>
   )
 }
