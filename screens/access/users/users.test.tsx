@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { viewFromCatalogue } from '@/app/access/access-loader'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
-import { renderApp, TEST_OWNER } from '@/app/test-utils'
+import { renderApp, selectOptions, TEST_OWNER } from '@/app/test-utils'
 import type { UserRecord } from './user-form'
 
 const base = {
@@ -156,9 +156,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
     expect(within(dialog).getByLabelText('Till PIN (optional)')).toHaveValue('')
     expect(within(dialog).getByLabelText('Password')).toHaveAttribute('placeholder', 'Leave blank to keep')
-    const roles = within(within(dialog).getByLabelText('Role'))
-      .getAllByRole('option')
-      .map((o) => o.textContent)
+    const roles = await selectOptions(within(dialog).getByLabelText('Role'))
     expect(roles).toEqual(['Organization Admin', 'Branch Manager', 'Teller', 'Waiter'])
 
     await userEvent.clear(within(dialog).getByLabelText('Email'))
@@ -244,9 +242,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     publishPermissionView(viewFromCatalogue('branch_manager'))
     await renderApp('/access/users?edit=new', { user: manager, routes: { 'GET /users': list } })
     const dialog = await screen.findByRole('dialog', { name: 'New User' })
-    const roles = within(within(dialog).getByLabelText('Role'))
-      .getAllByRole('option')
-      .map((o) => o.textContent)
+    const roles = await selectOptions(within(dialog).getByLabelText('Role'))
     expect(roles).toEqual(['Teller', 'Waiter'])
     await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }))
     await userEvent.click(await screen.findByRole('button', { name: 'Actions for Karim Said' }))
