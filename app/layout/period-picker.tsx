@@ -30,6 +30,11 @@ export function PeriodPicker() {
   const format = useFormat()
   const [open, setOpen] = useState(false)
 
+  const arrow = i18n.dir() === 'rtl' ? '←' : '→'
+  const text =
+    scope.preset === 'custom'
+      ? `${format.date(scope.from)} ${arrow} ${format.date(scope.to)}`
+      : t(PRESETS.find((p) => p.value === scope.preset)!.key)
   const label =
     scope.preset === 'custom' ? (
       <span>
@@ -46,7 +51,7 @@ export function PeriodPicker() {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button variant="outline" size="sm" aria-label={t('scope.period', 'Period')}>
+        <Button variant="outline" size="sm" aria-label={t('scope.periodNamed', { value: text })}>
           <CalendarIcon aria-hidden />
           {label}
         </Button>
