@@ -4,6 +4,7 @@ import { createContext, useCallback, useContext, useRef, useState, type ReactNod
 import { useTranslation } from 'react-i18next'
 import { buttonVariants } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
+import { currentOpener, returnFocus } from '@/app/ui/focus-return'
 
 export type ConfirmOptions = {
   title: ReactNode
@@ -29,6 +30,7 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
   const { t } = useTranslation()
   const [options, setOptions] = useState<ConfirmOptions | null>(null)
   const resolver = useRef<((answer: boolean) => void) | null>(null)
+  const opener = useRef<HTMLElement | null>(null)
 
   const settle = useCallback((answer: boolean) => {
     resolver.current?.(answer)
@@ -39,6 +41,7 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
   const confirm = useCallback<Confirm>((next) => {
     // A second question while one is open answers the first with false.
     resolver.current?.(false)
+    opener.current = currentOpener()
     setOptions(next)
     return new Promise<boolean>((resolve) => {
       resolver.current = resolve
@@ -51,7 +54,13 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
       <AlertDialog.Root open={options !== null} onOpenChange={(open) => !open && settle(false)}>
         <AlertDialog.Portal>
           <AlertDialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
-          <AlertDialog.Content className="fixed start-1/2 top-1/2 z-50 grid w-[calc(100%-2rem)] max-w-md -translate-y-1/2 gap-4 rounded-lg border border-border bg-background p-6 shadow-lg ltr:-translate-x-1/2 rtl:translate-x-1/2">
+          <AlertDialog.Content
+            onCloseAutoFocus={(event) => {
+              event.preventDefault()
+              returnFocus(opener.current)
+            }}
+            className="fixed start-1/2 top-1/2 z-50 grid w-[calc(100%-2rem)] max-w-md -translate-y-1/2 gap-4 rounded-lg border border-border bg-background p-6 shadow-lg ltr:-translate-x-1/2 rtl:translate-x-1/2"
+          >
             <div className="flex gap-3">
               {options?.destructive && (
                 <div className="flex size-10 shrink-0 items-center justify-center rounded-full bg-destructive/10 text-destructive">

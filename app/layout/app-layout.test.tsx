@@ -152,3 +152,26 @@ describe('branch picker while the service does not answer', () => {
     expect(await screen.findByRole('menuitem', { name: 'Zamalek' })).toBeInTheDocument()
   })
 })
+
+describe('keyboard and screen reader', () => {
+  it('names the page in the title, skips to content, and moves focus to the heading after navigation', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(sell) })
+    await renderApp('/orders')
+    await screen.findByRole('heading', { name: 'Orders' })
+    await waitFor(() => expect(document.title).toBe('Orders · Tavro POS'))
+
+    ;(document.activeElement as HTMLElement | null)?.blur()
+    await userEvent.tab()
+    const skip = screen.getByRole('link', { name: 'Skip to content' })
+    expect(skip).toHaveFocus()
+    await userEvent.keyboard('{Enter}')
+    expect(screen.getByRole('heading', { name: 'Orders', level: 1 })).toHaveFocus()
+
+    const group = screen.getByRole('region', { name: 'Sell' })
+    await userEvent.click(within(group).getByRole('button', { name: '1 more' }))
+    await userEvent.click(within(group).getByRole('link', { name: 'Customers' }))
+    const heading = await screen.findByRole('heading', { name: 'Customers', level: 1 })
+    await waitFor(() => expect(heading).toHaveFocus())
+    await waitFor(() => expect(document.title).toBe('Customers · Tavro POS'))
+  })
+})

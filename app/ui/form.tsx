@@ -309,7 +309,7 @@ export function FormActions({ saving, onCancel, submitLabel }: FormActionsProps)
       <Button type="button" variant="outline" onClick={onCancel}>
         {t('common.cancel')}
       </Button>
-      <Button type="submit" disabled={saving} aria-busy={saving}>
+      <Button type="submit" busy={saving}>
         {saving ? t('common.saving') : (submitLabel ?? t('common.save'))}
       </Button>
     </div>

@@ -191,6 +191,25 @@ describe('users screen', { timeout: 30_000 }, () => {
     expect(await screen.findByText('User deleted')).toBeInTheDocument()
   })
 
+  it('gives focus back to the row menu that opened a dialog or a confirmation', async () => {
+    await renderApp('/access/users', { routes: { 'GET /users': list } })
+    await screen.findByRole('table', { name: 'Staff accounts' })
+    const actions = screen.getByRole('button', { name: 'Actions for Karim Said' })
+    await userEvent.click(actions)
+    await userEvent.click(await screen.findByRole('menuitem', { name: 'Edit' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }))
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull())
+    await waitFor(() => expect(actions).toHaveFocus())
+
+    await userEvent.keyboard('{Enter}')
+    await userEvent.click(await screen.findByRole('menuitem', { name: 'Delete' }))
+    const confirm = await screen.findByRole('alertdialog')
+    await userEvent.keyboard('{Escape}')
+    await waitFor(() => expect(confirm).not.toBeInTheDocument())
+    await waitFor(() => expect(actions).toHaveFocus())
+  })
+
   it('switches branch access on and off, keeps the home branch, and offers it only for branch roles', async () => {
     const { requests, router } = await renderApp('/access/users?branches=u3', {
       routes: {

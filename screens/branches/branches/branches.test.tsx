@@ -148,7 +148,7 @@ describe('branches screen', { timeout: 30_000 }, () => {
     // Latin and numeric text keeps its own order inside the right-to-left row.
     for (const text of ['Maadi', '26 July St', '0227350000', '192.168.1.100:9100'])
       expect(within(table).getByText(text).closest('bdi')).not.toBeNull()
-    const picker = screen.getByRole('button', { name: 'الفرع' })
+    const picker = screen.getByRole('button', { name: /^الفرع: / })
     await waitFor(() => expect(picker).toHaveTextContent('الزمالك'))
   })
 
