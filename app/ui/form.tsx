@@ -18,6 +18,8 @@ import {
 } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import type { z } from 'zod'
+import { isAxiosError } from 'axios'
+import { getErrorMessage } from '@/app/api/errors'
 import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 
@@ -43,12 +45,37 @@ export type FormProps<T extends FieldValues> = {
   children: ReactNode
 }
 
+/**
+ * A refusal that names one of the form's fields (`vars.field`) marks that field: invalid, the message beside
+ * it, focus on it. The failure notification still shows (the mutation cache's).
+ */
+export function markRefusedField<T extends FieldValues>(form: UseFormReturn<T>, error: unknown): boolean {
+  const body: unknown = isAxiosError(error) ? error.response?.data : undefined
+  const vars = body && typeof body === 'object' ? (body as { vars?: unknown }).vars : undefined
+  const field = vars && typeof vars === 'object' ? (vars as { field?: unknown }).field : undefined
+  if (typeof field !== 'string' || !(field in (form.formState.defaultValues ?? {}))) return false
+  form.setError(
+    field as FieldPath<T>,
+    { type: 'server', message: getErrorMessage(error) },
+    { shouldFocus: true },
+  )
+  return true
+}
+
 export function Form<T extends FieldValues>({ form, onSubmit, className, children }: FormProps<T>) {
+  // A submit handler that throws leaves the dialog open with what was typed; a refusal naming a field marks it.
+  const submit: SubmitHandler<T> = async (values, event) => {
+    try {
+      await onSubmit(values, event)
+    } catch (error) {
+      markRefusedField(form, error)
+    }
+  }
   return (
     <FormProvider {...form}>
       <form
         noValidate
-        onSubmit={(e) => void form.handleSubmit(onSubmit)(e)}
+        onSubmit={(e) => void form.handleSubmit(submit)(e)}
         className={cn('flex flex-col gap-4', className)}
       >
         {children}
@@ -114,7 +141,7 @@ export function FormField<T extends FieldValues>({
         />
         {addon}
       </div>
-      <FieldMessage id={messageId} error={error} errorValues={errorValues} hint={hint} />
+      <FieldMessage id={messageId} error={fieldState.error} errorValues={errorValues} hint={hint} />
     </div>
   )
 }
@@ -126,15 +153,16 @@ function FieldMessage({
   hint,
 }: {
   id: string
-  error: string | undefined
+  /** A translation key, or the service's message already in the reader's language (`type: 'server'`). */
+  error: { message?: string; type?: string } | undefined
   errorValues?: Record<string, unknown>
   hint?: ReactNode
 }) {
   const { t } = useTranslation()
-  if (error)
+  if (error?.message)
     return (
       <p id={id} className="text-xs text-destructive">
-        {t(error, errorValues)}
+        {error.type === 'server' ? error.message : t(error.message, errorValues)}
       </p>
     )
   if (hint)
@@ -277,7 +305,7 @@ export function SelectField<T extends FieldValues>({
           </SelectPrimitive.Content>
         </SelectPrimitive.Portal>
       </SelectPrimitive.Root>
-      <FieldMessage id={messageId} error={error} />
+      <FieldMessage id={messageId} error={fieldState.error} />
     </div>
   )
 }

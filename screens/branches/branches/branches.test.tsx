@@ -124,6 +124,28 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(0)
   })
 
+  it('marks the field a refusal names, with its message beside it and focus on it', async () => {
+    const { requests } = await renderApp('/branches?edit=b1', {
+      routes: {
+        'GET /branches': { status: 200, data: [zamalek] },
+        'GET /timezones': { status: 200, data: ['Africa/Cairo'] },
+        'PATCH /branches/b1': {
+          status: 422,
+          data: { code: 'VALIDATION_FAILED', vars: { field: 'latitude' }, error: 'latitude out of range' },
+        },
+      },
+    })
+    const dialog = await screen.findByRole('dialog')
+    const latitude = within(dialog).getByLabelText('Latitude')
+    await userEvent.type(latitude, '999')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(1))
+    await waitFor(() => expect(latitude).toHaveAttribute('aria-invalid', 'true'))
+    expect(latitude).toHaveFocus()
+    expect(latitude).toHaveAccessibleDescription(/.+/)
+    expect(screen.getByRole('dialog')).toBeInTheDocument()
+  })
+
   it('hides the selling sections for a warehouse and explains a kind change', async () => {
     await renderApp('/branches?edit=b1', { routes: { 'GET /branches': { status: 200, data: [zamalek] } } })
     const dialog = await screen.findByRole('dialog')

@@ -49,23 +49,20 @@ export function RoleDialog({ role, roles, orgId, onClose, onCreated }: RoleDialo
     copy_from: NO_CHOICE,
   })
 
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
   async function save(values: RoleFormValues) {
     const names = { name_en: values.name_en.trim(), name_ar: values.name_ar.trim() }
-    try {
-      if (role) {
-        await rename.mutateAsync({ id: role.id, data: names })
-        notify.success(t('access.roles.renamed'))
-        onClose()
-      } else {
-        const copy_from = values.copy_from === NO_CHOICE ? null : values.copy_from
-        const created = await create.mutateAsync({
-          data: { ...names, kind: values.kind, copy_from, ...(orgId ? { org_id: orgId } : {}) },
-        })
-        notify.success(t('access.roles.created'))
-        onCreated(created.id)
-      }
-    } catch {
-      // Shown once by the mutation cache; the dialog keeps what was typed.
+    if (role) {
+      await rename.mutateAsync({ id: role.id, data: names })
+      notify.success(t('access.roles.renamed'))
+      onClose()
+    } else {
+      const copy_from = values.copy_from === NO_CHOICE ? null : values.copy_from
+      const created = await create.mutateAsync({
+        data: { ...names, kind: values.kind, copy_from, ...(orgId ? { org_id: orgId } : {}) },
+      })
+      notify.success(t('access.roles.created'))
+      onCreated(created.id)
     }
   }
 

@@ -36,14 +36,11 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
   const pinRole = isPinRole(role)
   const keep = creating ? undefined : t('access.users.dialog.keep')
 
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
   async function save(values: UserFormValues) {
-    try {
-      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
-      else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
-      onDone()
-    } catch {
-      // Shown once by the mutation cache; the dialog stays open with what was typed.
-    }
+    if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
+    else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
+    onDone()
   }
 
   return (

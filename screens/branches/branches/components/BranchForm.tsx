@@ -33,23 +33,18 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
   const selling = useWatch({ control: form.control, name: 'kind' }) === 'branch'
   const zoneId = useId()
 
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
   async function save(values: BranchFormValues) {
-    try {
-      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
-      else
-        await create.mutateAsync(
-          { data: createBody(values, orgId) },
-          {
-            onSuccess: () =>
-              notify.success(
-                t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created'),
-              ),
-          },
-        )
-      onDone()
-    } catch {
-      // Shown once by the mutation cache; the dialog stays open with what was typed.
-    }
+    if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
+    else
+      await create.mutateAsync(
+        { data: createBody(values, orgId) },
+        {
+          onSuccess: () =>
+            notify.success(t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created')),
+        },
+      )
+    onDone()
   }
 
   return (
