@@ -13,6 +13,7 @@
 #include "inventory/store.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
+#include "staff/store.hpp"
 #include "users/store.hpp"
 #include "util/ids.hpp"
 
@@ -30,6 +31,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.users = users::make_sqlite_store(pool);
   s.authz = authz::make_sqlite_store(pool);
   s.inventory = inventory::make_sqlite_store(pool);
+  s.staff = staff::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   s.sessions = auth::make_sqlite_session_store(pool);
   return s;
@@ -44,6 +46,9 @@ app::app(services& svc) : svc_(svc) {
   add_authz_routes(router_);
   add_user_routes(router_);
   add_inventory_routes(router_);
+  add_staff_rule_routes(router_);
+  add_staff_employee_routes(router_);
+  add_staff_shift_routes(router_);
 }
 
 namespace {

@@ -44,6 +44,9 @@ class event_bus;
 namespace inventory {
 class store;
 }
+namespace staff {
+class store;
+}
 
 // The data-access families. Each is an interface; this bundle is what a different database backend provides.
 struct stores {
@@ -52,6 +55,7 @@ struct stores {
   std::unique_ptr<users::store> users;
   std::unique_ptr<authz::store> authz;
   std::unique_ptr<inventory::store> inventory;
+  std::unique_ptr<staff::store> staff;
   // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
   std::function<void(const std::function<void()>& work)> write;
@@ -138,6 +142,9 @@ void add_timezone_routes(http::router& r);
 void add_authz_routes(http::router& r);
 void add_user_routes(http::router& r);
 void add_inventory_routes(http::router& r);
+void add_staff_rule_routes(http::router& r);
+void add_staff_employee_routes(http::router& r);
+void add_staff_shift_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);

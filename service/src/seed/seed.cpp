@@ -85,19 +85,22 @@ demo_accounts seed_demo(stores& data, const std::string& password, const std::st
     return u.id;
   };
   person("admin@demo.test", "Yasmin Farouk", "super_admin", std::nullopt, std::nullopt, std::nullopt);
-  person("owner@demo.test", "Karim Mansour", "org_admin", o.id, std::nullopt, "201001234567");
+  auto owner = person("owner@demo.test", "Karim Mansour", "org_admin", o.id, std::nullopt, "201001234567");
   auto manager = person("manager@demo.test", "Mona Adel", "branch_manager", o.id, zamalek.id, "201112345678", "502817");
-  person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789", "246810");
+  auto teller = person("teller@demo.test", "Omar Hassan", "teller", o.id, zamalek.id, "201223456789", "246810");
   auto waiter = person("waiter@demo.test", "Salma Ibrahim", "waiter", o.id, zamalek.id, "201034567890", "135792");
   // Kitchen staff sign in at the kitchen screen with their PIN only.
-  person(std::nullopt, "Hassan Younis", "kitchen", o.id, heliopolis.id, std::nullopt, "864209");
+  auto kitchen = person(std::nullopt, "Hassan Younis", "kitchen", o.id, heliopolis.id, std::nullopt, "864209");
   (void)data.users->add_branch_access(manager, heliopolis.id);
   (void)data.users->add_branch_access(waiter, maadi.id);
 
   seed_access(data, o.id, {zamalek.id, heliopolis.id, maadi.id});
   seed_inventory(data, o.id, {zamalek.id, heliopolis.id, maadi.id, warehouse.id});
 
+  seed_staff(data, {o.id, {zamalek.id, heliopolis.id, maadi.id}, owner, manager, teller, kitchen});
+
   data.orgs->complete_onboarding(o.id);
+  seed_new_business(data, hash);
   return out;
 }
 

@@ -35,4 +35,16 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
 // open and reviewed flags of every kind. Needs the demo accounts to exist.
 void seed_access(stores& data, const std::string& org_id, const std::vector<std::string>& branch_ids);
 
+// The demo business's staff records, rules, shifts and pattern (staff_seed.cpp). Branches in the order Zamalek,
+// Heliopolis, Maadi; the accounts are the demo ones that are also employees.
+struct staff_seed_input {
+  std::string org_id;
+  std::vector<std::string> branch_ids;
+  std::string owner_id, manager_id, teller_id, kitchen_id;
+};
+void seed_staff(stores& data, const staff_seed_input& in);
+// A second business, just signed up: one unpinned branch, its owner (new-owner@demo.test), no staff, no shifts and
+// rules never saved.
+void seed_new_business(stores& data, const std::string& password_hash);
+
 }  // namespace tavro::service::seed
