@@ -5,6 +5,7 @@ import { usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { useLiveUpdates } from '@/app/live/live-updates'
 import { useFirstRunRedirect } from '@/app/session/first-run'
+import { TooltipProvider } from '@/app/ui/tooltip'
 import { AppFooter } from './app-footer'
 import { AppHeader } from './app-header'
 import { AppSidebar } from './app-sidebar'
@@ -23,27 +24,30 @@ export function AppLayout() {
   const [paletteOpen, setPaletteOpen] = useState(false)
   const togglePalette = useCallback(() => setPaletteOpen((o) => !o), [])
   usePaletteShortcut(togglePalette)
+  // Hints live inside the frame only, so the tooltip machinery loads with it rather than with the sign-in page.
   return (
-    <SidebarProvider>
-      <div className="flex min-h-screen w-full bg-background">
-        <AppSidebar />
-        <div className="flex min-w-0 flex-1 flex-col">
-          <AppHeader onOpenPalette={() => setPaletteOpen(true)} />
-          <main id="main" className="flex-1 p-4 sm:p-6">
-            {permissionView.status === 'error' ? (
-              <ErrorState
-                title={t('layout.accessError', "Couldn't load what you're allowed to do here.")}
-                message={permissionView.error}
-                onRetry={permissionView.retry}
-              />
-            ) : (
-              <Outlet />
-            )}
-          </main>
-          <AppFooter />
+    <TooltipProvider delayDuration={200}>
+      <SidebarProvider>
+        <div className="flex min-h-screen w-full bg-background">
+          <AppSidebar />
+          <div className="flex min-w-0 flex-1 flex-col">
+            <AppHeader onOpenPalette={() => setPaletteOpen(true)} />
+            <main id="main" className="flex-1 p-4 sm:p-6">
+              {permissionView.status === 'error' ? (
+                <ErrorState
+                  title={t('layout.accessError', "Couldn't load what you're allowed to do here.")}
+                  message={permissionView.error}
+                  onRetry={permissionView.retry}
+                />
+              ) : (
+                <Outlet />
+              )}
+            </main>
+            <AppFooter />
+          </div>
         </div>
-      </div>
-      <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
-    </SidebarProvider>
+        <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
+      </SidebarProvider>
+    </TooltipProvider>
   )
 }
