@@ -5,6 +5,7 @@ import { usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { useLiveUpdates } from '@/app/live/live-updates'
 import { useFirstRunRedirect } from '@/app/session/first-run'
+import { TooltipProvider } from '@/app/ui/tooltip'
 import { AppFooter } from './app-footer'
 import { AppHeader } from './app-header'
 import { AppSidebar } from './app-sidebar'
@@ -25,35 +26,38 @@ export function AppLayout() {
   const togglePalette = useCallback(() => setPaletteOpen((o) => !o), [])
   usePaletteShortcut(togglePalette)
   useFocusOnNavigation()
+  // Hints live inside the frame only, so the tooltip machinery loads with it rather than with the sign-in page.
   return (
-    <SidebarProvider>
-      <a
-        href="#main"
-        onClick={skipToContent}
-        className="sr-only z-50 rounded-md bg-primary px-3 py-2 text-sm font-medium text-primary-foreground focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
-      >
-        {t('layout.skipToContent')}
-      </a>
-      <div className="flex min-h-screen w-full bg-background">
-        <AppSidebar />
-        <div className="flex min-w-0 flex-1 flex-col">
-          <AppHeader onOpenPalette={() => setPaletteOpen(true)} />
-          <main id="main" tabIndex={-1} className="flex-1 p-4 outline-none sm:p-6">
-            {permissionView.status === 'error' ? (
-              <ErrorState
-                title={t('layout.accessError', "Couldn't load what you're allowed to do here.")}
-                message={permissionView.error}
-                onRetry={permissionView.retry}
-              />
-            ) : (
-              <Outlet />
-            )}
-          </main>
-          <AppFooter />
+    <TooltipProvider delayDuration={200}>
+      <SidebarProvider>
+        <a
+          href="#main"
+          onClick={skipToContent}
+          className="sr-only z-50 rounded-md bg-primary px-3 py-2 text-sm font-medium text-primary-foreground focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
+        >
+          {t('layout.skipToContent')}
+        </a>
+        <div className="flex min-h-screen w-full bg-background">
+          <AppSidebar />
+          <div className="flex min-w-0 flex-1 flex-col">
+            <AppHeader onOpenPalette={() => setPaletteOpen(true)} />
+            <main id="main" tabIndex={-1} className="flex-1 p-4 outline-none sm:p-6">
+              {permissionView.status === 'error' ? (
+                <ErrorState
+                  title={t('layout.accessError', "Couldn't load what you're allowed to do here.")}
+                  message={permissionView.error}
+                  onRetry={permissionView.retry}
+                />
+              ) : (
+                <Outlet />
+              )}
+            </main>
+            <AppFooter />
+          </div>
         </div>
-      </div>
-      <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
-    </SidebarProvider>
+        <CommandPalette open={paletteOpen} onOpenChange={setPaletteOpen} />
+      </SidebarProvider>
+    </TooltipProvider>
   )
 }
 
