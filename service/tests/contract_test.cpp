@@ -204,6 +204,7 @@ json limits_of(const record::field& f) {
     for (auto v : f.one_of) values.emplace(v);
     out["enum"] = values;
   }
+  if (!f.pattern.empty()) out["pattern"] = std::string(f.pattern);
   return out;
 }
 
@@ -238,7 +239,7 @@ void compare_limits(const std::string& schema_name) {
 // The limits a client is told (lengths, ranges, allowed values) are the ones the service holds bodies to.
 TEST_F(contract_test, the_contracts_field_limits_are_the_services) {
   compare_limits<branches::branch>("BranchUpdate");
-  compare_limits<orgs::org>("Org");
+  compare_limits<orgs::org>("OrgUpdate");
   compare_limits<inventory::ingredient>("IngredientUpdate");
   compare_limits<inventory::category>("InventoryCategoryUpdate");
 }
@@ -314,6 +315,11 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/orgs/{id}", http::method::get, "/api/orgs/" + d.org_id, owner, "", 200},
       {"/orgs/{id}", http::method::get, "/api/orgs/" + other.org.id, owner, "", 404},
       {"/orgs/{id}", http::method::get, "/api/orgs/missing", admin, "", 404},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"day_starts_at":"03:00"})", 200},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"day_starts_at":"06:00"})", 422},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"version":1})", 409},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, teller, R"({"day_starts_at":"01:00"})", 403},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + other.org.id, owner, R"({"day_starts_at":"01:00"})", 404},
       {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + d.org_id + "/onboarding", owner, "", 200},
       {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + other.org.id + "/onboarding", owner, "", 404},
       {"/branches", http::method::get, "/api/branches?include_warehouses=true", owner, "", 200},

@@ -73,6 +73,9 @@ export const listOrgsResponseDataItemNameTranslationsMaxOne = 120;
 
 
 
+export const listOrgsResponseDataItemDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const ListOrgsResponse = zod.object({
   "data": zod.array(zod.object({
   "id": zod.string(),
@@ -90,8 +93,10 @@ export const ListOrgsResponse = zod.object({
   "receipt_footer": zod.string().nullable(),
   "source": zod.enum(['self', 'admin']),
   "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(listOrgsResponseDataItemDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })),
   "total": zod.int(),
   "total_pages": zod.int()
@@ -111,6 +116,9 @@ export const getOrgResponseNameTranslationsMaxOne = 120;
 
 
 
+export const getOrgResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const GetOrgResponse = zod.object({
   "id": zod.string(),
   "name": zod.string().min(1).max(getOrgResponseNameMax),
@@ -127,8 +135,71 @@ export const GetOrgResponse = zod.object({
   "receipt_footer": zod.string().nullable(),
   "source": zod.enum(['self', 'admin']),
   "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(getOrgResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
+})
+
+
+/**
+ * Needs `org.settings.edit` at the organisation. Only the fields sent change. `day_starts_at` is the default
+ * start of a business day: new branches take it, and "All branches" counts days by it. A `version` that is no
+ * longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes `org.settings_changed`.
+ * @summary Change the business's own settings
+ */
+export const UpdateOrgParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateOrgBodyNameMax = 120;
+
+export const updateOrgBodyNameTranslationsMaxOne = 120;
+
+export const updateOrgBodyTimezoneMax = 64;
+
+
+
+export const updateOrgBodyDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const UpdateOrgBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
+  "name": zod.string().min(1).max(updateOrgBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateOrgBodyNameTranslationsMaxOne)).nullish().describe('Translated names by language tag'),
+  "timezone": zod.string().min(1).max(updateOrgBodyTimezoneMax).optional().describe('An IANA zone name the business calendar knows'),
+  "day_starts_at": zod.string().min(1).regex(updateOrgBodyDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
+}).describe('The settings of the business this operation changes; each is optional.')
+
+export const updateOrgResponseNameMax = 120;
+
+export const updateOrgResponseNameTranslationsMaxOne = 120;
+
+
+
+export const updateOrgResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const UpdateOrgResponse = zod.object({
+  "id": zod.string(),
+  "name": zod.string().min(1).max(updateOrgResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateOrgResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
+  "slug": zod.string(),
+  "logo_url": zod.string().nullable(),
+  "currency_code": zod.string(),
+  "timezone": zod.string(),
+  "tax_rate": zod.number().describe('A fraction (0.14 is 14 %)'),
+  "tax_inclusive": zod.boolean(),
+  "service_charge_rate": zod.number(),
+  "service_charge_taxable": zod.boolean(),
+  "require_table_for_orders": zod.boolean(),
+  "receipt_footer": zod.string().nullable(),
+  "source": zod.enum(['self', 'admin']),
+  "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(updateOrgResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "created_at": zod.iso.datetime({"offset":true}),
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 
 
@@ -166,6 +237,12 @@ export const listBranchesResponseOldBillHoursMax = 168;
 
 
 
+export const listBranchesResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const listBranchesResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const ListBranchesResponseItem = zod.object({
   "id": zod.string(),
   "org_id": zod.string(),
@@ -188,6 +265,9 @@ export const ListBranchesResponseItem = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(listBranchesResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(listBranchesResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(listBranchesResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -244,6 +324,9 @@ export const createBranchBodyOneStandardFloatMax = 9007199254740991;
 
 
 
+export const createBranchBodyOneDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const CreateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
@@ -264,7 +347,8 @@ export const CreateBranchBody = zod.object({
   "service_charge_rate": zod.number().min(createBranchBodyOneServiceChargeRateMin).max(createBranchBodyOneServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(createBranchBodyOneOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).max(createBranchBodyOneStandardFloatMax).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).max(createBranchBodyOneStandardFloatMax).nullish().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(createBranchBodyOneDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
 }).describe('The writable fields of a place; each is optional on update.').and(zod.object({
   "org_id": zod.string().optional().describe('The owning organisation; the scope\'s when left out')
 }))
@@ -273,6 +357,12 @@ export const createBranchResponseNameTranslationsMaxOne = 120;
 
 export const createBranchResponseOldBillHoursMax = 168;
 
+
+
+export const createBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const createBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const CreateBranchResponse = zod.object({
@@ -297,6 +387,9 @@ export const CreateBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(createBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(createBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(createBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -314,6 +407,12 @@ export const getBranchResponseNameTranslationsMaxOne = 120;
 
 export const getBranchResponseOldBillHoursMax = 168;
 
+
+
+export const getBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const getBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const GetBranchResponse = zod.object({
@@ -338,6 +437,9 @@ export const GetBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(getBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(getBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(getBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -390,6 +492,9 @@ export const updateBranchBodyStandardFloatMax = 9007199254740991;
 
 
 
+export const updateBranchBodyDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const UpdateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
@@ -410,13 +515,20 @@ export const UpdateBranchBody = zod.object({
   "service_charge_rate": zod.number().min(updateBranchBodyServiceChargeRateMin).max(updateBranchBodyServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(updateBranchBodyOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).max(updateBranchBodyStandardFloatMax).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).max(updateBranchBodyStandardFloatMax).nullish().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(updateBranchBodyDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
 }).describe('The writable fields of a place; each is optional on update.')
 
 export const updateBranchResponseNameTranslationsMaxOne = 120;
 
 export const updateBranchResponseOldBillHoursMax = 168;
 
+
+
+export const updateBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const updateBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const UpdateBranchResponse = zod.object({
@@ -441,6 +553,9 @@ export const UpdateBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(updateBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(updateBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(updateBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')

@@ -24,6 +24,9 @@ const base = {
   service_charge_taxable: null,
   old_bill_hours: 3,
   standard_float: null,
+  day_starts_at: '00:00',
+  day_starts_from: null,
+  previous_day_starts_at: '00:00',
   name_translations: null,
   created_at: '2026-01-01T00:00:00Z',
   updated_at: '2026-01-01T00:00:00Z',
@@ -144,6 +147,31 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(latitude).toHaveFocus()
     expect(latitude).toHaveAccessibleDescription(/.+/)
     expect(screen.getByRole('dialog')).toBeInTheDocument()
+  })
+
+  it('sets when the business day starts, with an example, and sends it with the edit', async () => {
+    const { requests } = await renderApp('/branches?edit=b1', {
+      routes: {
+        'GET /branches': { status: 200, data: [zamalek] },
+        'PATCH /branches/b1': { status: 200, data: { ...zamalek, day_starts_at: '03:00' } },
+      },
+    })
+    const dialog = await screen.findByRole('dialog')
+    expect(within(dialog).getByTestId('day-start-preview')).toHaveTextContent('Days change at midnight.')
+    const start = within(dialog).getByLabelText('Day starts at')
+    await userEvent.clear(start)
+    await userEvent.type(start, '06:00')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    expect(within(dialog).getByText('Enter a time from 00:00 to 05:59')).toBeInTheDocument()
+    await userEvent.clear(start)
+    await userEvent.type(start, '03:00')
+    expect(within(dialog).getByTestId('day-start-preview')).toHaveTextContent(
+      /An order at 1:30\sAM on Friday counts on Thursday\./,
+    )
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(1))
+    const patch = requests.find((r) => r.method === 'PATCH')!
+    expect(JSON.parse(String(patch.data))).toMatchObject({ day_starts_at: '03:00' })
   })
 
   it('hides the selling sections for a warehouse and explains a kind change', async () => {

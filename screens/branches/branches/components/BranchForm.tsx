@@ -4,12 +4,14 @@ import { useTranslation } from 'react-i18next'
 import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
 import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
+import { businessDate } from '@/app/time/business-calendar'
 import { notify } from '@/app/components/notify'
 import { Form, FormActions, FormField, SwitchField, useZodForm } from '@/app/ui/form'
 import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
 import { branchFormSchema } from '../branch-validation'
 import { useBranchMutations } from '../queries'
 import { BranchKindField } from './BranchKindField'
+import { DayStartField } from './DayStartField'
 import { LocationFields } from './LocationFields'
 import { PrinterFields } from './PrinterFields'
 import { SellingFields } from './SellingFields'
@@ -21,6 +23,12 @@ export type BranchFormProps = {
   original?: BranchRecord
   orgId: string
   onDone: () => void
+}
+
+/** The first day a saved day-start change holds from, while it is still ahead. */
+function pendingFrom(original: BranchRecord | undefined): string | null {
+  const from = original?.day_starts_from
+  return from && from > businessDate(original.timezone) ? from : null
 }
 
 export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps) {
@@ -98,6 +106,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
       />
       <LocationFields />
       {selling ? <SellingFields /> : null}
+      {selling ? <DayStartField pendingFrom={pendingFrom(original)} /> : null}
       {selling ? <PrinterFields /> : null}
       {selling && user?.role === 'super_admin' ? <TaxOverrideFields /> : null}
       <FormActions saving={form.formState.isSubmitting} onCancel={onDone} />
