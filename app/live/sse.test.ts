@@ -8,6 +8,8 @@ describe('the cached answers an event makes stale', () => {
     ['branch.settings_changed', ['/branches']],
     ['access.changed', ['/authz', '/users']],
     ['ticket.table_changed', ['/floor', '/open-tickets']],
+    ['staff.employee_changed', ['/staff']],
+    ['staff.rules_changed', ['/staff']],
     ['something.unknown', []],
   ] as const)('%s', (event, prefixes) => {
     expect(stalePrefixes(event)).toEqual(prefixes)
