@@ -1,4 +1,4 @@
-import { useState } from 'react'
+import { useEffect, useState } from 'react'
 import { Controller, useWatch } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import { useQuery } from '@tanstack/react-query'
@@ -47,6 +47,12 @@ export function EmployeeForm({ original, userId, onDone }: EmployeeFormProps) {
     ...getListLinkableUsersQueryOptions(),
     enabled: !original && kind === 'linked' && can(view, 'hr.staff.create'),
   })
+  const pickedUser = useWatch({ control: form.control, name: 'user_id' })
+  // A Tavro user's phone fills an empty WhatsApp number.
+  useEffect(() => {
+    const phone = linkable.data?.find((u) => u.user_id === pickedUser)?.phone
+    if (phone && !form.getValues('phone')) form.setValue('phone', phone)
+  }, [pickedUser, linkable.data, form])
   const askSignOut = useConfirmedAction(
     (values: EmployeeFormValues) => ({
       title: t('employees.signOutTitle', { name: format.isolateText(original!.name) }),
