@@ -9,6 +9,8 @@ describe('the cached answers an event makes stale', () => {
     ['org.settings_changed', ['/orgs', '/branches']],
     ['access.changed', ['/authz', '/users']],
     ['ticket.table_changed', ['/floor', '/open-tickets']],
+    ['staff.employee_changed', ['/staff']],
+    ['staff.rules_changed', ['/staff']],
     ['something.unknown', []],
   ] as const)('%s', (event, prefixes) => {
     expect(stalePrefixes(event)).toEqual(prefixes)

@@ -69,5 +69,7 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   // Account writes publish access.changed too: a new, switched-off or re-roled account changes the staff list.
   if (event === 'access.changed') return ['/authz', '/users']
   if (event === 'branch.plan_changed') return ['/branch-plan', '/kitchen']
+  // Rules, shifts, the pattern and people: every staff screen reads them.
+  if (event.startsWith('staff.')) return ['/staff']
   return []
 }

@@ -1,3 +1,4 @@
+import { lazyRouteComponent } from '@tanstack/react-router'
 import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
@@ -15,11 +16,24 @@ export const employeesFilters = {
   page: field.page(),
 } satisfies ListSpec
 
+// `edit` opens the dialog: "new", "user:<account id>" (Make employee) or a person's id.
 export const employeesRoute = screenRoute({
   path: '/staff/employees',
   titleKey: 'pages.employees',
   title: 'Employees',
   filters: employeesFilters,
+  extraSearch: ['edit'],
+  requires: {
+    any: ['hr.staff.read', 'hr.staff.create', 'hr.staff.edit'],
+    reasonKey: 'employees.restricted',
+    reason: 'Only people who can see staff records can open this page.',
+  },
+  requiresOrg: true,
+  load: async ({ queryClient }) => {
+    const { employeesQueryOptions } = await import('./employees/queries')
+    return queryClient.ensureQueryData(employeesQueryOptions())
+  },
+  component: lazyRouteComponent(() => import('./employees/Employees'), 'Employees'),
 })
 
 export const attendanceFilters = {

@@ -13,6 +13,8 @@
 #include "branches/fields.hpp"
 #include "inventory/fields.hpp"
 #include "orgs/fields.hpp"
+#include "staff/fields.hpp"
+#include "staff/store.hpp"
 #include "support.hpp"
 
 namespace tavro::service {
@@ -242,6 +244,8 @@ TEST_F(contract_test, the_contracts_field_limits_are_the_services) {
   compare_limits<orgs::org>("OrgUpdate");
   compare_limits<inventory::ingredient>("IngredientUpdate");
   compare_limits<inventory::category>("InventoryCategoryUpdate");
+  compare_limits<staff::employee>("EmployeeFields");
+  compare_limits<staff::work_shift>("WorkShiftWrite");
 }
 
 TEST_F(contract_test, answers_match_the_declared_schemas) {
@@ -302,6 +306,21 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   spare_cat.slug = "spare";
   w->data.inventory->create_category(spare_cat);
   const auto par_of = "/api/inventory/branches/" + d.home_branch_id + "/stock/" + seeded + "/par";
+  // Staff records to act on: someone at the home branch, an unused shift, a pattern cell, an empty department.
+  std::string staff_person, staff_shift, staff_cell, empty_department, linkable_user;
+  for (const auto& e : w->data.staff->employees({d.org_id, "active", std::nullopt, std::vector<std::string>{d.home_branch_id}}))
+    if (e.kind == "app" && staff_person.empty()) staff_person = e.id;
+  staff::work_shift spare_shift;
+  spare_shift.id = util::new_id();
+  spare_shift.org_id = d.org_id;
+  spare_shift.name = "Spare";
+  w->data.staff->create_shift(spare_shift);
+  staff_shift = spare_shift.id;
+  staff_cell = w->data.staff->assignments(d.org_id).at(0).id;
+  for (const auto& dep : w->data.staff->departments(d.org_id))
+    if (dep.employee_count == 0) empty_department = dep.id;
+  linkable_user = w->data.staff->linkable(d.org_id, std::nullopt).at(0).user_id;
+  const std::string rung = R"({"from_minutes":1,"to_minutes":null,"kind":"minutes","value":15})";
   std::vector<sample> samples = {
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
@@ -487,6 +506,43 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/purchasing/orgs/{org}/suppliers", http::method::get, "/api/purchasing/orgs/" + other.org.id + "/suppliers", owner, "", 404},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
+      {"/staff/attendance/settings", http::method::get, "/api/staff/attendance/settings", owner, "", 200},
+      {"/staff/attendance/settings", http::method::get, "/api/staff/attendance/settings?branch_id=" + d.home_branch_id, owner, "", 200},
+      {"/staff/attendance/settings", http::method::put, "/api/staff/attendance/settings", owner,
+       R"({"late_deduction_tiers":[)" + rung + "]}", 200},
+      {"/staff/attendance/settings", http::method::put, "/api/staff/attendance/settings", owner,
+       R"({"working_days_per_month":0})", 422},
+      {"/staff/attendance/settings", http::method::put, "/api/staff/attendance/settings", teller, "{}", 403},
+      {"/staff/attendance/settings/branches", http::method::get, "/api/staff/attendance/settings/branches", owner, "", 200},
+      {"/staff/attendance/settings/branches/{branch_id}", http::method::del,
+       "/api/staff/attendance/settings/branches/" + d.home_branch_id, owner, "", 204},
+      {"/staff/employees", http::method::get, "/api/staff/employees?employment_status=active", owner, "", 200},
+      {"/staff/employees", http::method::post, "/api/staff/employees", owner,
+       R"({"name":"Contract Person","phone":"01009990001","branch_ids":[")" + d.home_branch_id + R"("]})", 201},
+      {"/staff/employees", http::method::post, "/api/staff/employees", owner,
+       R"({"name":"Contract Person","phone":"01009990001","branch_ids":[")" + d.home_branch_id + R"("]})", 409},
+      {"/staff/employees", http::method::post, "/api/staff/employees", owner, R"({"name":"No Branch"})", 422},
+      {"/staff/employees/linkable", http::method::get, "/api/staff/employees/linkable", owner, "", 200},
+      {"/staff/employees/{id}", http::method::put, "/api/staff/employees/" + staff_person, owner,
+       R"({"job_title":"Lead"})", 200},
+      {"/staff/employees/{id}", http::method::put, "/api/staff/employees/missing", owner, "{}", 404},
+      {"/staff/employees/{id}/device", http::method::del, "/api/staff/employees/" + staff_person + "/device", owner, "", 204},
+      {"/staff/employees/{id}", http::method::del, "/api/staff/employees/" + staff_person, owner, "", 204},
+      {"/staff/departments", http::method::get, "/api/staff/departments", owner, "", 200},
+      {"/staff/departments", http::method::post, "/api/staff/departments", owner, R"({"name":"Pastry"})", 201},
+      {"/staff/departments", http::method::post, "/api/staff/departments", owner, R"({"name":"Pastry"})", 409},
+      {"/staff/departments/{id}", http::method::del, "/api/staff/departments/" + empty_department, owner, "", 204},
+      {"/staff/work-shifts", http::method::get, "/api/staff/work-shifts", owner, "", 200},
+      {"/staff/work-shifts", http::method::post, "/api/staff/work-shifts", owner,
+       R"({"name":"Late","start_time":"16:00:00","end_time":"00:00:00"})", 201},
+      {"/staff/work-shifts", http::method::post, "/api/staff/work-shifts", owner, R"({"name":""})", 422},
+      {"/staff/work-shifts/{id}", http::method::patch, "/api/staff/work-shifts/" + staff_shift, owner,
+       R"({"grace_minutes":5})", 200},
+      {"/staff/work-shifts/{id}", http::method::del, "/api/staff/work-shifts/" + staff_shift, owner, "", 204},
+      {"/staff/schedules", http::method::get, "/api/staff/schedules", owner, "", 200},
+      {"/staff/schedules", http::method::post, "/api/staff/schedules", owner,
+       R"({"employee_id":"missing","work_shift_id":"missing"})", 404},
+      {"/staff/schedules/{id}", http::method::del, "/api/staff/schedules/" + staff_cell, owner, "", 204},
   };
   std::set<std::string> exercised;
   for (const auto& s : samples) {

@@ -5,4 +5,5 @@ export * from './inventory/inventory';
 export * from './orgs/orgs';
 export * from './realtime/realtime';
 export * from './reference/reference';
+export * from './staff/staff';
 export * from './users/users';

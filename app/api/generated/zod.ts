@@ -1289,6 +1289,830 @@ export const BulkReviewAccessFlagsResponse = zod.object({
 
 
 /**
+ * Every rule is filled in (a rule never saved answers its default from the shared rule table). With
+ * `branch_id`, the branch's effective rules and `overridden`, the rules it sets itself. Until the business
+ * saves its rules `rules_saved_at` is null and `suggested_tiers` holds a ladder to start from.
+ * @summary The business's attendance rules, or a branch's effective ones
+ */
+export const GetAttendanceRulesQueryParams = zod.object({
+  "branch_id": zod.string().optional()
+})
+
+export const getAttendanceRulesResponseLateDeductionTiersItemFromMinutesMin = 0;
+
+export const getAttendanceRulesResponseLateDeductionTiersItemValueMin = 0;
+
+export const getAttendanceRulesResponseSuggestedTiersItemFromMinutesMin = 0;
+
+export const getAttendanceRulesResponseSuggestedTiersItemValueMin = 0;
+
+
+
+export const GetAttendanceRulesResponse = zod.object({
+  "late_deduction_tiers": zod.array(zod.object({
+  "from_minutes": zod.int().min(getAttendanceRulesResponseLateDeductionTiersItemFromMinutesMin),
+  "to_minutes": zod.int().nullable(),
+  "kind": zod.enum(['minutes', 'piastres', 'day_fraction']),
+  "value": zod.number().min(getAttendanceRulesResponseLateDeductionTiersItemValueMin)
+})),
+  "absence_deduction_days": zod.number(),
+  "working_days_per_month": zod.number(),
+  "auto_checkout_buffer_minutes": zod.int(),
+  "excused_time_paid_default": zod.boolean(),
+  "overtime_mode": zod.enum(['off', 'automatic', 'approval']),
+  "overtime_day_multiplier": zod.number(),
+  "overtime_night_multiplier": zod.number(),
+  "holiday_multiplier": zod.number(),
+  "half_day_leave_counts": zod.enum(['half_shift', 'whole_day']),
+  "night_start": zod.string(),
+  "night_end": zod.string(),
+  "advance_cap_percent": zod.int(),
+  "period_start_day": zod.int(),
+  "limit_day_hours": zod.number(),
+  "limit_week_hours": zod.number(),
+  "limit_presence_hours": zod.number(),
+  "limit_rest_hours": zod.number(),
+  "limit_overtime_day_hours": zod.number(),
+  "orders_per_staff": zod.int(),
+  "cover_pay_mode": zod.enum(['minute_rate', 'full_block']),
+  "gender_mode": zod.enum(['off', 'soft', 'hard']),
+  "rules_saved_at": zod.string().nullable(),
+  "branch_id": zod.string().nullable(),
+  "overridden": zod.array(zod.string()),
+  "suggested_tiers": zod.array(zod.object({
+  "from_minutes": zod.int().min(getAttendanceRulesResponseSuggestedTiersItemFromMinutesMin),
+  "to_minutes": zod.int().nullable(),
+  "kind": zod.enum(['minutes', 'piastres', 'day_fraction']),
+  "value": zod.number().min(getAttendanceRulesResponseSuggestedTiersItemValueMin)
+})).nullable(),
+  "version": zod.int()
+}).describe('Every rule filled in (ranges, steps and defaults in api/staff-rules.json), and where they come from.')
+
+
+/**
+ * The business's rules need `hr.rules.edit` at every branch; a branch's (`branch_id`) that right at the branch.
+ * Only the rules sent change; a branch sends the changed ones and `inherit`, the rules going back to the
+ * business's. `gender_mode` also needs `hr.roster.settings` (403 `OWNER_ONLY`). A number off its range or step
+ * is 422 `SETTING_OUT_OF_RANGE` with `field`, `min`, `max`, `min_inclusive`, `max_inclusive` and `step`; a
+ * value off its choices with `allowed`; an overlapping or negative ladder, or a business-only rule sent for a
+ * branch, 422 `VALIDATION_FAILED`. The first business save stamps `rules_saved_at`. Every save is kept as a
+ * version and each changed rule is audited (old → new). Publishes `staff.rules_changed`.
+ * @summary Save the business's or a branch's rules
+ */
+export const saveAttendanceRulesBodyLateDeductionTiersItemFromMinutesMin = 0;
+
+export const saveAttendanceRulesBodyLateDeductionTiersItemValueMin = 0;
+
+
+
+export const SaveAttendanceRulesBody = zod.object({
+  "late_deduction_tiers": zod.array(zod.object({
+  "from_minutes": zod.int().min(saveAttendanceRulesBodyLateDeductionTiersItemFromMinutesMin),
+  "to_minutes": zod.int().nullable(),
+  "kind": zod.enum(['minutes', 'piastres', 'day_fraction']),
+  "value": zod.number().min(saveAttendanceRulesBodyLateDeductionTiersItemValueMin)
+})).optional(),
+  "absence_deduction_days": zod.number().optional(),
+  "working_days_per_month": zod.number().optional(),
+  "auto_checkout_buffer_minutes": zod.int().optional(),
+  "excused_time_paid_default": zod.boolean().optional(),
+  "overtime_mode": zod.enum(['off', 'automatic', 'approval']).optional(),
+  "overtime_day_multiplier": zod.number().optional(),
+  "overtime_night_multiplier": zod.number().optional(),
+  "holiday_multiplier": zod.number().optional(),
+  "half_day_leave_counts": zod.enum(['half_shift', 'whole_day']).optional(),
+  "night_start": zod.string().optional(),
+  "night_end": zod.string().optional(),
+  "advance_cap_percent": zod.int().optional(),
+  "period_start_day": zod.int().optional(),
+  "limit_day_hours": zod.number().optional(),
+  "limit_week_hours": zod.number().optional(),
+  "limit_presence_hours": zod.number().optional(),
+  "limit_rest_hours": zod.number().optional(),
+  "limit_overtime_day_hours": zod.number().optional(),
+  "orders_per_staff": zod.int().optional(),
+  "cover_pay_mode": zod.enum(['minute_rate', 'full_block']).optional(),
+  "gender_mode": zod.enum(['off', 'soft', 'hard']).optional(),
+  "branch_id": zod.string().nullish(),
+  "inherit": zod.array(zod.string()).optional(),
+  "version": zod.int().optional()
+})
+
+export const saveAttendanceRulesResponseLateDeductionTiersItemFromMinutesMin = 0;
+
+export const saveAttendanceRulesResponseLateDeductionTiersItemValueMin = 0;
+
+export const saveAttendanceRulesResponseSuggestedTiersItemFromMinutesMin = 0;
+
+export const saveAttendanceRulesResponseSuggestedTiersItemValueMin = 0;
+
+
+
+export const SaveAttendanceRulesResponse = zod.object({
+  "late_deduction_tiers": zod.array(zod.object({
+  "from_minutes": zod.int().min(saveAttendanceRulesResponseLateDeductionTiersItemFromMinutesMin),
+  "to_minutes": zod.int().nullable(),
+  "kind": zod.enum(['minutes', 'piastres', 'day_fraction']),
+  "value": zod.number().min(saveAttendanceRulesResponseLateDeductionTiersItemValueMin)
+})),
+  "absence_deduction_days": zod.number(),
+  "working_days_per_month": zod.number(),
+  "auto_checkout_buffer_minutes": zod.int(),
+  "excused_time_paid_default": zod.boolean(),
+  "overtime_mode": zod.enum(['off', 'automatic', 'approval']),
+  "overtime_day_multiplier": zod.number(),
+  "overtime_night_multiplier": zod.number(),
+  "holiday_multiplier": zod.number(),
+  "half_day_leave_counts": zod.enum(['half_shift', 'whole_day']),
+  "night_start": zod.string(),
+  "night_end": zod.string(),
+  "advance_cap_percent": zod.int(),
+  "period_start_day": zod.int(),
+  "limit_day_hours": zod.number(),
+  "limit_week_hours": zod.number(),
+  "limit_presence_hours": zod.number(),
+  "limit_rest_hours": zod.number(),
+  "limit_overtime_day_hours": zod.number(),
+  "orders_per_staff": zod.int(),
+  "cover_pay_mode": zod.enum(['minute_rate', 'full_block']),
+  "gender_mode": zod.enum(['off', 'soft', 'hard']),
+  "rules_saved_at": zod.string().nullable(),
+  "branch_id": zod.string().nullable(),
+  "overridden": zod.array(zod.string()),
+  "suggested_tiers": zod.array(zod.object({
+  "from_minutes": zod.int().min(saveAttendanceRulesResponseSuggestedTiersItemFromMinutesMin),
+  "to_minutes": zod.int().nullable(),
+  "kind": zod.enum(['minutes', 'piastres', 'day_fraction']),
+  "value": zod.number().min(saveAttendanceRulesResponseSuggestedTiersItemValueMin)
+})).nullable(),
+  "version": zod.int()
+}).describe('Every rule filled in (ranges, steps and defaults in api/staff-rules.json), and where they come from.')
+
+
+/**
+ * @summary The caller's branches and the rules each sets itself
+ */
+export const ListBranchAttendanceRulesResponseItem = zod.object({
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "overridden": zod.array(zod.string())
+})
+export const ListBranchAttendanceRulesResponse = zod.array(ListBranchAttendanceRulesResponseItem)
+
+
+/**
+ * Needs `hr.rules.edit` at the branch. Saved as a version and audited. Publishes `staff.rules_changed`.
+ * @summary The branch follows the business's rules again
+ */
+export const DeleteBranchAttendanceRulesParams = zod.object({
+  "branch_id": zod.string()
+})
+
+export const DeleteBranchAttendanceRulesResponse = zod.void()
+
+
+/**
+ * `national_id`, the emergency contact and `notes` are null without `hr.staff.read` at one of the person's
+ * branches; `base_salary_piastres` is null without `hr.payroll.read` at every branch of the person
+ * (`salary_set` still says whether one is set). `role` is the linked account's role, read live.
+ * @summary The people of the organisation who work at the caller's branches
+ */
+export const ListEmployeesQueryParams = zod.object({
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']).optional(),
+  "department_id": zod.string().optional()
+})
+
+export const ListEmployeesResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['app', 'manual', 'linked']),
+  "user_id": zod.string().nullable(),
+  "role": zod.string().nullable(),
+  "name": zod.string(),
+  "phone": zod.string().nullable(),
+  "app_access": zod.boolean(),
+  "device_model": zod.string().nullable(),
+  "device_since": zod.string().nullable(),
+  "branch_ids": zod.array(zod.string()),
+  "department_id": zod.string().nullable(),
+  "department_name": zod.string().nullable(),
+  "employee_code": zod.string().nullable(),
+  "job_title": zod.string().nullable(),
+  "hire_date": zod.string().nullable(),
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']),
+  "termination_date": zod.string().nullable(),
+  "base_salary_piastres": zod.int().nullable(),
+  "salary_set": zod.boolean(),
+  "national_id": zod.string().nullable(),
+  "emergency_contact_name": zod.string().nullable(),
+  "emergency_contact_phone": zod.string().nullable(),
+  "notes": zod.string().nullable(),
+  "gender": zod.union([zod.literal('m'),zod.literal('f'),zod.literal(null)]).nullable(),
+  "pay_method": zod.enum(['cash', 'bank', 'wallet']),
+  "pay_account": zod.string().nullable(),
+  "on_payroll": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+export const ListEmployeesResponse = zod.array(ListEmployeesResponseItem)
+
+
+/**
+ * Needs `hr.staff.create` at every branch in `branch_ids`. `linked` takes `user_id`: an account of the
+ * organisation not yet an employee (409 `ALREADY_EMPLOYEE`). The phone is stored in its canonical form and is
+ * unique in the organisation (409 `PHONE_TAKEN`); app access needs one. `base_salary_piastres` and
+ * `on_payroll` need `hr.payroll.edit` at every branch (403 `OWNER_ONLY`). A retry with the same
+ * `Idempotency-Key` answers the person the first call made, with 200. Publishes `staff.employee_changed`.
+ * @summary Add a person (staff app, records only, or an existing account)
+ */
+export const createEmployeeHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateEmployeeHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createEmployeeHeaderIdempotencyKeyMax).optional()
+})
+
+export const createEmployeeBodyOneNameMax = 120;
+
+export const createEmployeeBodyOnePhoneMax = 32;
+
+
+export const createEmployeeBodyOneEmployeeCodeMax = 64;
+
+export const createEmployeeBodyOneJobTitleMax = 120;
+
+export const createEmployeeBodyOneHireDateMax = 10;
+
+export const createEmployeeBodyOneTerminationDateMax = 10;
+
+export const createEmployeeBodyOneBaseSalaryPiastresMax = 9007199254740991;
+
+export const createEmployeeBodyOneNationalIdMax = 64;
+
+export const createEmployeeBodyOneEmergencyContactNameMax = 120;
+
+export const createEmployeeBodyOneEmergencyContactPhoneMax = 40;
+
+export const createEmployeeBodyOneNotesMax = 2000;
+
+export const createEmployeeBodyOnePayAccountMax = 64;
+
+
+
+export const CreateEmployeeBody = zod.object({
+  "name": zod.string().min(1).max(createEmployeeBodyOneNameMax).optional(),
+  "phone": zod.string().max(createEmployeeBodyOnePhoneMax).nullish(),
+  "app_access": zod.boolean().optional(),
+  "branch_ids": zod.array(zod.string()).min(1),
+  "department_id": zod.string().nullish(),
+  "employee_code": zod.string().max(createEmployeeBodyOneEmployeeCodeMax).nullish(),
+  "job_title": zod.string().max(createEmployeeBodyOneJobTitleMax).nullish(),
+  "hire_date": zod.string().max(createEmployeeBodyOneHireDateMax).nullish(),
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']).optional(),
+  "termination_date": zod.string().max(createEmployeeBodyOneTerminationDateMax).nullish(),
+  "base_salary_piastres": zod.int().min(1).max(createEmployeeBodyOneBaseSalaryPiastresMax).nullish(),
+  "national_id": zod.string().max(createEmployeeBodyOneNationalIdMax).nullish(),
+  "emergency_contact_name": zod.string().max(createEmployeeBodyOneEmergencyContactNameMax).nullish(),
+  "emergency_contact_phone": zod.string().max(createEmployeeBodyOneEmergencyContactPhoneMax).nullish(),
+  "notes": zod.string().max(createEmployeeBodyOneNotesMax).nullish(),
+  "gender": zod.union([zod.literal('m'),zod.literal('f'),zod.literal(null)]).nullish(),
+  "pay_method": zod.enum(['cash', 'bank', 'wallet']).optional(),
+  "pay_account": zod.string().max(createEmployeeBodyOnePayAccountMax).nullish(),
+  "on_payroll": zod.boolean().optional()
+}).and(zod.object({
+  "kind": zod.enum(['app', 'manual', 'linked']).optional(),
+  "user_id": zod.string().optional()
+}))
+
+export const CreateEmployeeResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['app', 'manual', 'linked']),
+  "user_id": zod.string().nullable(),
+  "role": zod.string().nullable(),
+  "name": zod.string(),
+  "phone": zod.string().nullable(),
+  "app_access": zod.boolean(),
+  "device_model": zod.string().nullable(),
+  "device_since": zod.string().nullable(),
+  "branch_ids": zod.array(zod.string()),
+  "department_id": zod.string().nullable(),
+  "department_name": zod.string().nullable(),
+  "employee_code": zod.string().nullable(),
+  "job_title": zod.string().nullable(),
+  "hire_date": zod.string().nullable(),
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']),
+  "termination_date": zod.string().nullable(),
+  "base_salary_piastres": zod.int().nullable(),
+  "salary_set": zod.boolean(),
+  "national_id": zod.string().nullable(),
+  "emergency_contact_name": zod.string().nullable(),
+  "emergency_contact_phone": zod.string().nullable(),
+  "notes": zod.string().nullable(),
+  "gender": zod.union([zod.literal('m'),zod.literal('f'),zod.literal(null)]).nullable(),
+  "pay_method": zod.enum(['cash', 'bank', 'wallet']),
+  "pay_account": zod.string().nullable(),
+  "on_payroll": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * @summary Dashboard accounts that are not employees yet
+ */
+export const ListLinkableUsersResponseItem = zod.object({
+  "user_id": zod.string(),
+  "name": zod.string(),
+  "role": zod.string(),
+  "phone": zod.string().nullable()
+})
+export const ListLinkableUsersResponse = zod.array(ListLinkableUsersResponseItem)
+
+
+/**
+ * Needs `hr.staff.edit` at every branch the person works at (and at every branch of a new `branch_ids`).
+ * Absent fields keep their value, so a caller without pay rights never clears a salary; fields the caller may
+ * not see are kept. A new phone number, app access switched off or employment ended signs the phone out in
+ * the same write. Pay fields as on create. A stale `version` is 409 `RECORD_CHANGED`. Publishes
+ * `staff.employee_changed`.
+ * @summary Change a person's record
+ */
+export const UpdateEmployeeParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateEmployeeBodyOneNameMax = 120;
+
+export const updateEmployeeBodyOnePhoneMax = 32;
+
+
+export const updateEmployeeBodyOneEmployeeCodeMax = 64;
+
+export const updateEmployeeBodyOneJobTitleMax = 120;
+
+export const updateEmployeeBodyOneHireDateMax = 10;
+
+export const updateEmployeeBodyOneTerminationDateMax = 10;
+
+export const updateEmployeeBodyOneBaseSalaryPiastresMax = 9007199254740991;
+
+export const updateEmployeeBodyOneNationalIdMax = 64;
+
+export const updateEmployeeBodyOneEmergencyContactNameMax = 120;
+
+export const updateEmployeeBodyOneEmergencyContactPhoneMax = 40;
+
+export const updateEmployeeBodyOneNotesMax = 2000;
+
+export const updateEmployeeBodyOnePayAccountMax = 64;
+
+
+
+export const UpdateEmployeeBody = zod.object({
+  "name": zod.string().min(1).max(updateEmployeeBodyOneNameMax).optional(),
+  "phone": zod.string().max(updateEmployeeBodyOnePhoneMax).nullish(),
+  "app_access": zod.boolean().optional(),
+  "branch_ids": zod.array(zod.string()).min(1).optional(),
+  "department_id": zod.string().nullish(),
+  "employee_code": zod.string().max(updateEmployeeBodyOneEmployeeCodeMax).nullish(),
+  "job_title": zod.string().max(updateEmployeeBodyOneJobTitleMax).nullish(),
+  "hire_date": zod.string().max(updateEmployeeBodyOneHireDateMax).nullish(),
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']).optional(),
+  "termination_date": zod.string().max(updateEmployeeBodyOneTerminationDateMax).nullish(),
+  "base_salary_piastres": zod.int().min(1).max(updateEmployeeBodyOneBaseSalaryPiastresMax).nullish(),
+  "national_id": zod.string().max(updateEmployeeBodyOneNationalIdMax).nullish(),
+  "emergency_contact_name": zod.string().max(updateEmployeeBodyOneEmergencyContactNameMax).nullish(),
+  "emergency_contact_phone": zod.string().max(updateEmployeeBodyOneEmergencyContactPhoneMax).nullish(),
+  "notes": zod.string().max(updateEmployeeBodyOneNotesMax).nullish(),
+  "gender": zod.union([zod.literal('m'),zod.literal('f'),zod.literal(null)]).nullish(),
+  "pay_method": zod.enum(['cash', 'bank', 'wallet']).optional(),
+  "pay_account": zod.string().max(updateEmployeeBodyOnePayAccountMax).nullish(),
+  "on_payroll": zod.boolean().optional()
+}).and(zod.object({
+  "version": zod.int().optional()
+}))
+
+export const UpdateEmployeeResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['app', 'manual', 'linked']),
+  "user_id": zod.string().nullable(),
+  "role": zod.string().nullable(),
+  "name": zod.string(),
+  "phone": zod.string().nullable(),
+  "app_access": zod.boolean(),
+  "device_model": zod.string().nullable(),
+  "device_since": zod.string().nullable(),
+  "branch_ids": zod.array(zod.string()),
+  "department_id": zod.string().nullable(),
+  "department_name": zod.string().nullable(),
+  "employee_code": zod.string().nullable(),
+  "job_title": zod.string().nullable(),
+  "hire_date": zod.string().nullable(),
+  "employment_status": zod.enum(['active', 'suspended', 'terminated']),
+  "termination_date": zod.string().nullable(),
+  "base_salary_piastres": zod.int().nullable(),
+  "salary_set": zod.boolean(),
+  "national_id": zod.string().nullable(),
+  "emergency_contact_name": zod.string().nullable(),
+  "emergency_contact_phone": zod.string().nullable(),
+  "notes": zod.string().nullable(),
+  "gender": zod.union([zod.literal('m'),zod.literal('f'),zod.literal(null)]).nullable(),
+  "pay_method": zod.enum(['cash', 'bank', 'wallet']),
+  "pay_account": zod.string().nullable(),
+  "on_payroll": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `hr.staff.delete` at every branch the person works at. Marks them terminated today and signs their
+ * phone out in one write; the record, attendance, payslips and any dashboard login are kept.
+ * @summary End a person's employment
+ */
+export const EndEmploymentParams = zod.object({
+  "id": zod.string()
+})
+
+export const EndEmploymentResponse = zod.void()
+
+
+/**
+ * @summary Sign the person's phone out of the staff app
+ */
+export const SignEmployeePhoneOutParams = zod.object({
+  "id": zod.string()
+})
+
+export const SignEmployeePhoneOutResponse = zod.void()
+
+
+/**
+ * @summary Departments with their head counts
+ */
+export const ListDepartmentsResponseItem = zod.object({
+  "id": zod.string(),
+  "name": zod.string(),
+  "employee_count": zod.int(),
+  "manager_name": zod.string().nullable()
+})
+export const ListDepartmentsResponse = zod.array(ListDepartmentsResponseItem)
+
+
+/**
+ * Needs `hr.staff.create` at every branch. 409 `DEPARTMENT_EXISTS` for a name in use.
+ * @summary Add a department
+ */
+export const createDepartmentBodyNameMax = 80;
+
+
+
+export const CreateDepartmentBody = zod.object({
+  "name": zod.string().min(1).max(createDepartmentBodyNameMax)
+})
+
+export const CreateDepartmentResponse = zod.object({
+  "id": zod.string(),
+  "name": zod.string(),
+  "employee_count": zod.int(),
+  "manager_name": zod.string().nullable()
+})
+
+
+/**
+ * Needs `hr.staff.delete` at every branch. 409 `DEPARTMENT_IN_USE` while anyone is in it.
+ * @summary Delete a department without staff
+ */
+export const DeleteDepartmentParams = zod.object({
+  "id": zod.string()
+})
+
+export const DeleteDepartmentResponse = zod.void()
+
+
+/**
+ * @summary Shifts of every branch and of the caller's branches
+ */
+export const listWorkShiftsResponseDayTimesItemDayOfWeekMin = 0;
+export const listWorkShiftsResponseDayTimesItemDayOfWeekMax = 6;
+
+
+
+export const ListWorkShiftsResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "branch_id": zod.string().nullable(),
+  "name": zod.string(),
+  "start_time": zod.string(),
+  "end_time": zod.string(),
+  "valid_days": zod.array(zod.int()),
+  "day_times": zod.array(zod.object({
+  "day_of_week": zod.int().min(listWorkShiftsResponseDayTimesItemDayOfWeekMin).max(listWorkShiftsResponseDayTimesItemDayOfWeekMax),
+  "start_time": zod.string(),
+  "end_time": zod.string()
+})),
+  "grace_minutes": zod.int(),
+  "break_minutes": zod.int(),
+  "paid_break": zod.boolean(),
+  "overtime_threshold_minutes": zod.int(),
+  "overtime_multiplier": zod.number(),
+  "ot_day_multiplier": zod.number().nullable(),
+  "ot_night_multiplier": zod.number().nullable(),
+  "half_day_threshold_minutes": zod.int().nullable(),
+  "checkin_window_minutes": zod.int(),
+  "is_active": zod.boolean(),
+  "crosses_midnight": zod.boolean(),
+  "over_presence_cap": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+export const ListWorkShiftsResponse = zod.array(ListWorkShiftsResponseItem)
+
+
+/**
+ * Needs `hr.schedule.create` at the shift's branch, or at every branch for a shift of every branch (`branch_id`
+ * null). Refusals: `SHIFT_NAME_REQUIRED`, `SHIFT_SETTING_INVALID` (with `field`; equal start and end),
+ * `SHIFT_DAYS_REQUIRED`, `SHIFT_DAY_TIMES_INVALID`, `SHIFT_DAY_TIMES_OFF_DAY`, `DAY_OF_WEEK_INVALID`. The
+ * answer's `over_presence_cap` warns of a running day longer than the presence limit. Publishes
+ * `staff.shift_changed`.
+ * @summary Add a work shift
+ */
+export const createWorkShiftBodyNameMax = 120;
+
+export const createWorkShiftBodyStartTimeMax = 8;
+
+export const createWorkShiftBodyEndTimeMax = 8;
+
+export const createWorkShiftBodyValidDaysItemMin = 0;
+export const createWorkShiftBodyValidDaysItemMax = 6;
+
+
+export const createWorkShiftBodyDayTimesItemDayOfWeekMin = 0;
+export const createWorkShiftBodyDayTimesItemDayOfWeekMax = 6;
+
+export const createWorkShiftBodyGraceMinutesMin = 0;
+export const createWorkShiftBodyGraceMinutesMax = 1440;
+
+export const createWorkShiftBodyBreakMinutesMin = 0;
+export const createWorkShiftBodyBreakMinutesMax = 1440;
+
+export const createWorkShiftBodyOvertimeThresholdMinutesMin = 0;
+export const createWorkShiftBodyOvertimeThresholdMinutesMax = 1440;
+
+export const createWorkShiftBodyOvertimeMultiplierMin = 0.01;
+export const createWorkShiftBodyOvertimeMultiplierMax = 10;
+
+export const createWorkShiftBodyOtDayMultiplierMin = 0.01;
+export const createWorkShiftBodyOtDayMultiplierMax = 10;
+
+export const createWorkShiftBodyOtNightMultiplierMin = 0.01;
+export const createWorkShiftBodyOtNightMultiplierMax = 10;
+
+export const createWorkShiftBodyHalfDayThresholdMinutesMax = 1440;
+
+export const createWorkShiftBodyCheckinWindowMinutesMax = 1440;
+
+
+
+export const CreateWorkShiftBody = zod.object({
+  "name": zod.string().min(1).max(createWorkShiftBodyNameMax).optional(),
+  "branch_id": zod.string().nullish(),
+  "start_time": zod.string().min(1).max(createWorkShiftBodyStartTimeMax).optional(),
+  "end_time": zod.string().min(1).max(createWorkShiftBodyEndTimeMax).optional(),
+  "valid_days": zod.array(zod.int().min(createWorkShiftBodyValidDaysItemMin).max(createWorkShiftBodyValidDaysItemMax)).min(1).optional(),
+  "day_times": zod.array(zod.object({
+  "day_of_week": zod.int().min(createWorkShiftBodyDayTimesItemDayOfWeekMin).max(createWorkShiftBodyDayTimesItemDayOfWeekMax),
+  "start_time": zod.string(),
+  "end_time": zod.string()
+})).optional(),
+  "grace_minutes": zod.int().min(createWorkShiftBodyGraceMinutesMin).max(createWorkShiftBodyGraceMinutesMax).optional(),
+  "break_minutes": zod.int().min(createWorkShiftBodyBreakMinutesMin).max(createWorkShiftBodyBreakMinutesMax).optional(),
+  "paid_break": zod.boolean().optional(),
+  "overtime_threshold_minutes": zod.int().min(createWorkShiftBodyOvertimeThresholdMinutesMin).max(createWorkShiftBodyOvertimeThresholdMinutesMax).optional(),
+  "overtime_multiplier": zod.number().min(createWorkShiftBodyOvertimeMultiplierMin).max(createWorkShiftBodyOvertimeMultiplierMax).optional(),
+  "ot_day_multiplier": zod.number().min(createWorkShiftBodyOtDayMultiplierMin).max(createWorkShiftBodyOtDayMultiplierMax).nullish(),
+  "ot_night_multiplier": zod.number().min(createWorkShiftBodyOtNightMultiplierMin).max(createWorkShiftBodyOtNightMultiplierMax).nullish(),
+  "half_day_threshold_minutes": zod.int().min(1).max(createWorkShiftBodyHalfDayThresholdMinutesMax).nullish(),
+  "checkin_window_minutes": zod.int().min(1).max(createWorkShiftBodyCheckinWindowMinutesMax).optional(),
+  "is_active": zod.boolean().optional(),
+  "version": zod.int().optional()
+})
+
+export const createWorkShiftResponseDayTimesItemDayOfWeekMin = 0;
+export const createWorkShiftResponseDayTimesItemDayOfWeekMax = 6;
+
+
+
+export const CreateWorkShiftResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "branch_id": zod.string().nullable(),
+  "name": zod.string(),
+  "start_time": zod.string(),
+  "end_time": zod.string(),
+  "valid_days": zod.array(zod.int()),
+  "day_times": zod.array(zod.object({
+  "day_of_week": zod.int().min(createWorkShiftResponseDayTimesItemDayOfWeekMin).max(createWorkShiftResponseDayTimesItemDayOfWeekMax),
+  "start_time": zod.string(),
+  "end_time": zod.string()
+})),
+  "grace_minutes": zod.int(),
+  "break_minutes": zod.int(),
+  "paid_break": zod.boolean(),
+  "overtime_threshold_minutes": zod.int(),
+  "overtime_multiplier": zod.number(),
+  "ot_day_multiplier": zod.number().nullable(),
+  "ot_night_multiplier": zod.number().nullable(),
+  "half_day_threshold_minutes": zod.int().nullable(),
+  "checkin_window_minutes": zod.int(),
+  "is_active": zod.boolean(),
+  "crosses_midnight": zod.boolean(),
+  "over_presence_cap": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `hr.schedule.edit` at the shift's branch; a shift of every branch needs it at every branch, and the
+ * owner or `hr.schedule.create` at every branch. Dropping a weekday someone is on in the standing pattern is
+ * 409 `SHIFT_DAYS_IN_USE` with `name` and `days`. Publishes `staff.shift_changed`.
+ * @summary Change a work shift
+ */
+export const UpdateWorkShiftParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateWorkShiftBodyNameMax = 120;
+
+export const updateWorkShiftBodyStartTimeMax = 8;
+
+export const updateWorkShiftBodyEndTimeMax = 8;
+
+export const updateWorkShiftBodyValidDaysItemMin = 0;
+export const updateWorkShiftBodyValidDaysItemMax = 6;
+
+
+export const updateWorkShiftBodyDayTimesItemDayOfWeekMin = 0;
+export const updateWorkShiftBodyDayTimesItemDayOfWeekMax = 6;
+
+export const updateWorkShiftBodyGraceMinutesMin = 0;
+export const updateWorkShiftBodyGraceMinutesMax = 1440;
+
+export const updateWorkShiftBodyBreakMinutesMin = 0;
+export const updateWorkShiftBodyBreakMinutesMax = 1440;
+
+export const updateWorkShiftBodyOvertimeThresholdMinutesMin = 0;
+export const updateWorkShiftBodyOvertimeThresholdMinutesMax = 1440;
+
+export const updateWorkShiftBodyOvertimeMultiplierMin = 0.01;
+export const updateWorkShiftBodyOvertimeMultiplierMax = 10;
+
+export const updateWorkShiftBodyOtDayMultiplierMin = 0.01;
+export const updateWorkShiftBodyOtDayMultiplierMax = 10;
+
+export const updateWorkShiftBodyOtNightMultiplierMin = 0.01;
+export const updateWorkShiftBodyOtNightMultiplierMax = 10;
+
+export const updateWorkShiftBodyHalfDayThresholdMinutesMax = 1440;
+
+export const updateWorkShiftBodyCheckinWindowMinutesMax = 1440;
+
+
+
+export const UpdateWorkShiftBody = zod.object({
+  "name": zod.string().min(1).max(updateWorkShiftBodyNameMax).optional(),
+  "branch_id": zod.string().nullish(),
+  "start_time": zod.string().min(1).max(updateWorkShiftBodyStartTimeMax).optional(),
+  "end_time": zod.string().min(1).max(updateWorkShiftBodyEndTimeMax).optional(),
+  "valid_days": zod.array(zod.int().min(updateWorkShiftBodyValidDaysItemMin).max(updateWorkShiftBodyValidDaysItemMax)).min(1).optional(),
+  "day_times": zod.array(zod.object({
+  "day_of_week": zod.int().min(updateWorkShiftBodyDayTimesItemDayOfWeekMin).max(updateWorkShiftBodyDayTimesItemDayOfWeekMax),
+  "start_time": zod.string(),
+  "end_time": zod.string()
+})).optional(),
+  "grace_minutes": zod.int().min(updateWorkShiftBodyGraceMinutesMin).max(updateWorkShiftBodyGraceMinutesMax).optional(),
+  "break_minutes": zod.int().min(updateWorkShiftBodyBreakMinutesMin).max(updateWorkShiftBodyBreakMinutesMax).optional(),
+  "paid_break": zod.boolean().optional(),
+  "overtime_threshold_minutes": zod.int().min(updateWorkShiftBodyOvertimeThresholdMinutesMin).max(updateWorkShiftBodyOvertimeThresholdMinutesMax).optional(),
+  "overtime_multiplier": zod.number().min(updateWorkShiftBodyOvertimeMultiplierMin).max(updateWorkShiftBodyOvertimeMultiplierMax).optional(),
+  "ot_day_multiplier": zod.number().min(updateWorkShiftBodyOtDayMultiplierMin).max(updateWorkShiftBodyOtDayMultiplierMax).nullish(),
+  "ot_night_multiplier": zod.number().min(updateWorkShiftBodyOtNightMultiplierMin).max(updateWorkShiftBodyOtNightMultiplierMax).nullish(),
+  "half_day_threshold_minutes": zod.int().min(1).max(updateWorkShiftBodyHalfDayThresholdMinutesMax).nullish(),
+  "checkin_window_minutes": zod.int().min(1).max(updateWorkShiftBodyCheckinWindowMinutesMax).optional(),
+  "is_active": zod.boolean().optional(),
+  "version": zod.int().optional()
+})
+
+export const updateWorkShiftResponseDayTimesItemDayOfWeekMin = 0;
+export const updateWorkShiftResponseDayTimesItemDayOfWeekMax = 6;
+
+
+
+export const UpdateWorkShiftResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "branch_id": zod.string().nullable(),
+  "name": zod.string(),
+  "start_time": zod.string(),
+  "end_time": zod.string(),
+  "valid_days": zod.array(zod.int()),
+  "day_times": zod.array(zod.object({
+  "day_of_week": zod.int().min(updateWorkShiftResponseDayTimesItemDayOfWeekMin).max(updateWorkShiftResponseDayTimesItemDayOfWeekMax),
+  "start_time": zod.string(),
+  "end_time": zod.string()
+})),
+  "grace_minutes": zod.int(),
+  "break_minutes": zod.int(),
+  "paid_break": zod.boolean(),
+  "overtime_threshold_minutes": zod.int(),
+  "overtime_multiplier": zod.number(),
+  "ot_day_multiplier": zod.number().nullable(),
+  "ot_night_multiplier": zod.number().nullable(),
+  "half_day_threshold_minutes": zod.int().nullable(),
+  "checkin_window_minutes": zod.int(),
+  "is_active": zod.boolean(),
+  "crosses_midnight": zod.boolean(),
+  "over_presence_cap": zod.boolean(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `hr.schedule.delete` at the shift's branch, or at every branch for a shift of every branch. 409
+ * `SHIFT_IN_USE` while anyone is on it in the standing pattern. Attendance recorded against it is kept.
+ * @summary Delete a work shift
+ */
+export const DeleteWorkShiftParams = zod.object({
+  "id": zod.string()
+})
+
+export const DeleteWorkShiftResponse = zod.void()
+
+
+/**
+ * @summary The standing pattern in force, for the people of the caller's branches
+ */
+export const ListStandingPatternResponseItem = zod.object({
+  "id": zod.string(),
+  "employee_id": zod.string(),
+  "work_shift_id": zod.string(),
+  "work_shift_name": zod.string(),
+  "day_of_week": zod.int().nullable(),
+  "starts_on": zod.string()
+})
+export const ListStandingPatternResponse = zod.array(ListStandingPatternResponseItem)
+
+
+/**
+ * Needs `hr.schedule.edit` at every branch the person works at. Replaces the cell's assignment in one write:
+ * the old one ends yesterday and the new one starts today, so weeks already worked keep their pattern; a
+ * refusal leaves the old one standing. 409 `SHIFT_INACTIVE`, `SHIFT_NOT_ON_DAY` or `EMPLOYEE_NOT_AT_BRANCH`.
+ * Picking the shift the cell already has answers it with 200.
+ * @summary Put a shift in one cell of the pattern (a person and a weekday, or every day)
+ */
+export const setStandingPatternCellBodyDayOfWeekMin = 0;
+export const setStandingPatternCellBodyDayOfWeekMax = 6;
+
+
+
+export const SetStandingPatternCellBody = zod.object({
+  "employee_id": zod.string(),
+  "work_shift_id": zod.string(),
+  "day_of_week": zod.int().min(setStandingPatternCellBodyDayOfWeekMin).max(setStandingPatternCellBodyDayOfWeekMax).nullish()
+})
+
+export const SetStandingPatternCellResponse = zod.object({
+  "id": zod.string(),
+  "employee_id": zod.string(),
+  "work_shift_id": zod.string(),
+  "work_shift_name": zod.string(),
+  "day_of_week": zod.int().nullable(),
+  "starts_on": zod.string()
+})
+
+
+/**
+ * @summary Make a cell a rest day (its assignment ends yesterday)
+ */
+export const ClearStandingPatternCellParams = zod.object({
+  "id": zod.string()
+})
+
+export const ClearStandingPatternCellResponse = zod.void()
+
+
+/**
  * Needs `inventory.read` or `recipes.read` in the organisation. Every ingredient, active and inactive, by name.
  * `q` keeps those whose name contains it, both sides folded (compatibility decomposition, accents and Arabic
  * vowel signs removed, case folded), so "قهوة" finds "قَهْوَة".

@@ -1,0 +1,84 @@
+import type { Page } from 'playwright-core'
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { useBrowser } from './browser'
+import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+
+// The Employees screen end to end against a real tavro-service: the seeded staff list, Make employee for the
+// waiter (a Tavro user not yet an employee) with a salary's rates and first pay from the core, and the Arabic page.
+
+if (process.env.CI && !serviceAvailable())
+  throw new Error('tavro-service and dist/web are needed for these journeys')
+
+describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () => {
+  const browser = useBrowser()
+  let service: RunningService
+
+  beforeAll(async () => {
+    service = await startService()
+  })
+  afterAll(async () => {
+    await service?.stop()
+  })
+
+  async function signedIn(locale = 'en-GB'): Promise<Page> {
+    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
+    await page
+      .getByLabel(locale.startsWith('ar') ? 'البريد الإلكتروني' : 'Email address')
+      .fill('owner@demo.test')
+    await page.locator('input[type="password"]').fill(DEMO_PASSWORD)
+    await page.locator('button[type="submit"]').click()
+    await page.waitForURL((url) => url.pathname === '/')
+    return page
+  }
+
+  const table = (page: Page) => page.getByRole('table', { name: 'Employees' })
+
+  it('makes the waiter an employee with a salary and its first pay', { timeout: 90_000 }, async () => {
+    const page = await signedIn()
+    await page.goto(`${service.url}/staff/employees`)
+    await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
+    // The owner may set pay everywhere: the salary column shows, with the "Not set" badge of the new waitress.
+    await table(page).getByText('Not set', { exact: true }).first().waitFor()
+
+    await page.getByRole('button', { name: 'Add employee' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Kind').click()
+    await page.getByRole('option', { name: 'Tavro user' }).click()
+    await dialog.getByLabel('Tavro user').click()
+    await page.getByRole('option', { name: 'Salma Ibrahim · waiter' }).click()
+    // The account's phone fills the WhatsApp number.
+    expect(await dialog.getByLabel('WhatsApp number').inputValue()).toBe('201034567890')
+    await dialog.getByLabel('Zamalek').check()
+    await dialog.getByLabel('Hire date').fill('2025-04-16')
+    await dialog.getByLabel('Base salary (monthly)').fill('6000')
+    // The demo's rules: 30 working days of 8 hours, periods from the 26th.
+    await dialog.getByTestId('salary-rates').getByText('200', { exact: false }).waitFor()
+    expect(await dialog.getByTestId('salary-rates').textContent()).toContain('25')
+    // Hired on 16 April in the period 26 March – 25 April: 10 of 31 days of EGP 6,000 (the core's first_pay).
+    expect(await dialog.getByTestId('first-pay').textContent()).toContain('2025-04-25')
+    expect(await dialog.getByTestId('first-pay').textContent()).toContain('1,935.48')
+    await dialog.getByRole('button', { name: 'Save' }).click()
+    await page.getByText('Employee added', { exact: false }).first().waitFor()
+    await page.getByPlaceholder('Search employees…').fill('Salma')
+    const row = table(page).getByRole('row').filter({ hasText: 'Salma Ibrahim' })
+    await row.first().waitFor()
+    expect(await row.first().textContent()).toContain('Tavro user')
+
+    // Nobody is left to link.
+    await page.getByRole('button', { name: 'Add employee' }).click()
+    await dialog.getByLabel('Kind').click()
+    await page.getByRole('option', { name: 'Tavro user' }).click()
+    expect(await page.getByRole('option', { name: /Salma Ibrahim/ }).count()).toBe(0)
+    await page.context().close()
+  })
+
+  it('shows the people in Arabic, right to left', { timeout: 60_000 }, async () => {
+    const page = await signedIn('ar-EG')
+    await page.goto(`${service.url}/staff/employees`)
+    await page.getByRole('heading', { name: 'الموظفون', level: 1 }).waitFor()
+    await page.getByPlaceholder('ابحث عن موظف…').fill('أحمد')
+    await page.getByText('أحمد عبد الله', { exact: true }).first().waitFor()
+    expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl')
+    await page.context().close()
+  })
+})
