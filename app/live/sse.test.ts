@@ -6,6 +6,7 @@ describe('the cached answers an event makes stale', () => {
   it.each([
     ['resync', 'all'],
     ['branch.settings_changed', ['/branches']],
+    ['inventory.catalog_changed', ['/inventory', '/stocktakes', '/purchasing', '/reports', '/costing']],
     ['access.changed', ['/authz', '/users']],
     ['ticket.table_changed', ['/floor', '/open-tickets']],
     ['something.unknown', []],

@@ -67,5 +67,8 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   // Account writes publish access.changed too: a new, switched-off or re-roled account changes the staff list.
   if (event === 'access.changed') return ['/authz', '/users']
   if (event === 'branch.plan_changed') return ['/branch-plan', '/kitchen']
+  // The catalogue's writes change stock, counts, orders, reports and every recipe cost built on an ingredient.
+  if (event === 'inventory.catalog_changed')
+    return ['/inventory', '/stocktakes', '/purchasing', '/reports', '/costing']
   return []
 }

@@ -124,7 +124,16 @@ export function SelectField<T extends FieldValues>({
   label,
   options,
   className,
-}: Named<T> & { label: ReactNode; options: readonly SelectOption[]; className?: string }) {
+  disabled,
+  onValueChange,
+}: Named<T> & {
+  label: ReactNode
+  options: readonly SelectOption[]
+  className?: string
+  disabled?: boolean
+  /** Told after the field takes a new value, with the value it had before. */
+  onValueChange?: (value: string, previous: string) => void
+}) {
   const { t } = useTranslation()
   const {
     field: { ref, value, onChange, onBlur },
@@ -137,7 +146,15 @@ export function SelectField<T extends FieldValues>({
       <label htmlFor={id} className="text-sm font-medium">
         {label}
       </label>
-      <SelectPrimitive.Root value={value as string} onValueChange={onChange}>
+      <SelectPrimitive.Root
+        value={value as string}
+        disabled={disabled}
+        onValueChange={(next) => {
+          const previous = value as string
+          onChange(next)
+          onValueChange?.(next, previous)
+        }}
+      >
         <SelectPrimitive.Trigger
           id={id}
           ref={ref}
