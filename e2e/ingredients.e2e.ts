@@ -118,6 +118,40 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
     },
   )
 
+  it('keeps the tolerance and the categories', { timeout: 60_000 }, async () => {
+    const page = await signedIn()
+    const at = await places(page)
+    await page.goto(`${service.url}/inventory/settings`)
+    const tolerance = page.getByLabel('Tolerance (%)')
+    await expect.poll(() => tolerance.inputValue()).toBe('5')
+    await tolerance.fill('7.5')
+    await page.getByRole('button', { name: 'Save', exact: true }).click()
+    await page.getByText('Settings saved').first().waitFor()
+    expect(await api(page, `/inventory/orgs/${at.org}/settings`)).toEqual({
+      stocktake_variance_threshold_pct: 7.5,
+    })
+
+    // The default category offers no delete; a category with ingredients moves them where chosen.
+    await page.getByText('Tea & herbs', { exact: true }).waitFor()
+    expect(await page.getByRole('button', { name: 'Delete General' }).count()).toBe(0)
+    await page.getByRole('button', { name: 'Delete Tea & herbs' }).click()
+    const confirm = page.getByRole('dialog')
+    await confirm.getByText('5 ingredients use this category.', { exact: false }).waitFor()
+    const remove = confirm.getByRole('button', { name: 'Delete', exact: true })
+    expect(await remove.isDisabled()).toBe(true)
+    await confirm.getByLabel('Move ingredients to').selectOption({ label: 'General' })
+    await remove.click()
+    await confirm.waitFor({ state: 'detached' })
+    await expect.poll(() => page.getByText('Tea & herbs', { exact: true }).count()).toBe(0)
+    const tea = (await api<Ingredient[]>(page, `/inventory/orgs/${at.org}/catalog?q=chamomile`))[0]!
+    expect(tea).toMatchObject({ category_name: 'General' })
+
+    await page.getByLabel('Category name').fill('Frozen')
+    await page.getByRole('button', { name: 'Add', exact: true }).click()
+    await page.getByText('frozen', { exact: true }).waitFor()
+    await page.context().close()
+  })
+
   it('finds a vowelled Arabic name from plain letters, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn()
     const at = await places(page)
