@@ -59,3 +59,5 @@ export function useFormat(): Format {
   const zone = usePreferences((p) => p.activeTimezone)
   return useMemo(() => createFormat(language, zone), [language, zone])
 }
+export * from './unit-cost'
+export * from './search'

@@ -160,9 +160,7 @@ export const NAVIGATION: readonly NavGroup[] = [
           leaf('nav.inventoryCounts', 'Stock counts', WarehouseIcon, '/inventory/counts', [
             'inventory.counts.read',
           ]),
-          leaf('nav.inventoryIngredients', 'Ingredients', WarehouseIcon, '/inventory/ingredients', [
-            'inventory.read',
-          ]),
+          leaf('nav.inventoryIngredients', 'Ingredients', WarehouseIcon, '/inventory/ingredients'),
           leaf('nav.inventoryPurchasing', 'Purchasing', WarehouseIcon, '/inventory/purchasing', [
             'purchasing.orders.read',
             'purchasing.suppliers.read',
@@ -171,9 +169,7 @@ export const NAVIGATION: readonly NavGroup[] = [
           leaf('nav.inventoryTransfers', 'Transfers', WarehouseIcon, '/inventory/transfers', [
             'inventory.transfers.read',
           ]),
-          leaf('nav.inventorySettings', 'Settings', WarehouseIcon, '/inventory/settings', [
-            'inventory.adjust',
-          ]),
+          leaf('nav.inventorySettings', 'Settings', WarehouseIcon, '/inventory/settings'),
         ],
       },
     ],

@@ -71,5 +71,8 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   if (event === 'branch.plan_changed') return ['/branch-plan', '/kitchen']
   // Rules, shifts, the pattern and people: every staff screen reads them.
   if (event.startsWith('staff.')) return ['/staff']
+  // The catalogue's writes change stock, counts, orders, reports and every recipe cost built on an ingredient.
+  if (event === 'inventory.catalog_changed')
+    return ['/inventory', '/stocktakes', '/purchasing', '/reports', '/costing']
   return []
 }

@@ -237,6 +237,7 @@ export function SelectField<T extends FieldValues>({
   options,
   className,
   placeholder,
+  disabled,
   onValueChange,
 }: Named<T> & {
   label: ReactNode
@@ -244,8 +245,9 @@ export function SelectField<T extends FieldValues>({
   className?: string
   /** Shown while the value is none of the options (a list still loading). */
   placeholder?: ReactNode
-  /** Called after the field changes, for fields that depend on this one. */
-  onValueChange?: (value: string) => void
+  disabled?: boolean
+  /** Called after the field changes, for fields that depend on this one, with the value it had before. */
+  onValueChange?: (value: string, previous: string) => void
 }) {
   const {
     field: { ref, value, onChange, onBlur },
@@ -263,9 +265,11 @@ export function SelectField<T extends FieldValues>({
       <SelectPrimitive.Root
         name={name}
         value={known ? (value as string) : ''}
+        disabled={disabled}
         onValueChange={(next) => {
+          const previous = value as string
           onChange(next)
-          onValueChange?.(next)
+          onValueChange?.(next, previous)
         }}
       >
         <SelectPrimitive.Trigger

@@ -1,3 +1,5 @@
+import { lazyRouteComponent } from '@tanstack/react-router'
+import { catalogQueryOptions } from '@/app/inventory/ingredient-picker'
 import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
@@ -26,7 +28,7 @@ export const stockCountsRoute = screenRoute({
 })
 
 export const ingredientsFilters = {
-  filter: field.enum(['all', 'low', 'uncounted']),
+  filter: field.enum(['all', 'low', 'uncounted'], { branchScoped: true }),
   q: field.string(),
   sort: field.sort(),
   page: field.page(),
@@ -37,6 +39,15 @@ export const ingredientsRoute = screenRoute({
   titleKey: 'pages.ingredients',
   title: 'Ingredients',
   filters: ingredientsFilters,
+  extraSearch: ['edit'],
+  requires: {
+    any: ['inventory.read'],
+    reasonKey: 'access.restricted.inventory',
+    reason: 'Only people who can see stock can open this page.',
+  },
+  requiresOrg: true,
+  load: ({ queryClient, orgId }) => queryClient.ensureQueryData(catalogQueryOptions(orgId!)),
+  component: lazyRouteComponent(() => import('./ingredients/Ingredients'), 'Ingredients'),
 })
 
 export const purchasingFilters = {
@@ -83,6 +94,13 @@ export const inventorySettingsRoute = screenRoute({
   path: '/inventory/settings',
   titleKey: 'pages.inventorySettings',
   title: 'Inventory settings',
+  requires: {
+    any: ['inventory.adjust'],
+    reasonKey: 'access.restricted.inventorySettings',
+    reason: 'Only people who can adjust stock can change the inventory settings.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./settings/InventorySettings'), 'InventorySettings'),
 })
 
 export const inventoryRoutes = [
