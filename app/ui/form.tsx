@@ -146,6 +146,48 @@ export function FormField<T extends FieldValues>({
   )
 }
 
+/**
+ * A labelled input holding its own value, for a one-field form set in a page (add a category, rename in place) where
+ * a whole form would be ceremony. Dialogs and anything with rules use FormField.
+ */
+export function InlineTextField({
+  label,
+  value,
+  onValueChange,
+  hint,
+  ltr,
+  className,
+  inputClassName,
+  ...input
+}: Omit<ComponentProps<'input'>, 'onChange' | 'value'> & {
+  label: ReactNode
+  value: string
+  onValueChange: (value: string) => void
+  hint?: ReactNode
+  ltr?: boolean
+  inputClassName?: string
+}) {
+  const id = useId()
+  const messageId = `${id}-message`
+  return (
+    <div className={cn('flex flex-col gap-1.5', className)}>
+      <label htmlFor={id} className="text-sm font-medium">
+        {label}
+      </label>
+      <input
+        id={id}
+        dir={ltr ? 'ltr' : undefined}
+        className={cn(inputClass, ltr && 'text-start rtl:text-end', inputClassName)}
+        value={value}
+        onChange={(e) => onValueChange(e.target.value)}
+        aria-describedby={hint ? messageId : undefined}
+        {...input}
+      />
+      <FieldMessage id={messageId} error={undefined} hint={hint} />
+    </div>
+  )
+}
+
 function FieldMessage({
   id,
   error,

@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next'
 import { PageHeader } from '@/app/components/page-header'
 import { useActiveOrgId } from '@/app/scope/scope-data'
 import { Button } from '@/app/ui/button'
-import { FormField } from '@/app/ui/form-field'
+import { InlineTextField } from '@/app/ui/form'
 import { Skeleton } from '@/app/ui/skeleton'
 import { CategoriesSection } from './components/CategoriesSection'
 import { settingsQueryOptions, useSettingsMutations } from './queries'
@@ -60,7 +60,7 @@ function ToleranceSection({ orgId }: { orgId: string }) {
             void handleSave()
           }}
         >
-          <FormField
+          <InlineTextField
             label={t('inventory.settings.tolerance')}
             value={text}
             onValueChange={setTyped}

@@ -6,7 +6,7 @@ import type { InventoryCategory } from '@/app/api/generated/model'
 import { can, usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { Button } from '@/app/ui/button'
-import { FormField } from '@/app/ui/form-field'
+import { InlineTextField } from '@/app/ui/form'
 import { Skeleton } from '@/app/ui/skeleton'
 import { Switch } from '@/app/ui/switch'
 import { categoriesQueryOptions, useSettingsMutations } from '../queries'
@@ -71,7 +71,7 @@ export function CategoriesSection({ orgId }: { orgId: string }) {
             void handleAdd()
           }}
         >
-          <FormField
+          <InlineTextField
             label={t('inventory.settings.categoryName')}
             value={name}
             onValueChange={setName}
@@ -131,7 +131,7 @@ function CategoryRow({ orgId, category, mayAdjust, onDelete }: CategoryRowProps)
             if (e.key === 'Escape') setEditing(null)
           }}
         >
-          <FormField
+          <InlineTextField
             label={t('inventory.settings.categoryName')}
             value={editing}
             onValueChange={setEditing}
