@@ -24,7 +24,6 @@ const locale = (language: Combo['language']) => (language === 'ar' ? 'ar-EG' : '
 async function violations(page: Page, where: string): Promise<string[]> {
   // Transitions finished, so colours are the settled ones.
   await page.waitForTimeout(250)
-  console.log('AXE', where, new Date().toISOString())
   const result = await new AxeBuilder({ page })
     .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'])
     // Toasts come and go on their own time; the notices are checked where they are built.
