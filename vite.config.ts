@@ -73,6 +73,9 @@ export default defineConfig(({ mode }) => {
       css: false,
       // Whole-app renders on a busy two-core machine take seconds; time-outs here catch hangs, not slowness.
       testTimeout: 20_000,
+      // The machine's own zone far from the businesses' (Cairo, Riyadh): a test that used the machine's
+      // zone where the business's belongs fails here instead of passing by luck.
+      env: { TZ: 'Pacific/Kiritimati' },
     },
   }
 })

@@ -2,14 +2,11 @@ import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { DEMO_PASSWORD, startService, type RunningService } from './service'
 
 // Access control end to end against a real tavro-service and its demo business: what a cashier may see, a
 // capability given to a custom role reaching a person who holds it, and a bulk review that finds some flags
 // already reviewed by someone else.
-
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
@@ -18,7 +15,7 @@ type Flag = { id: string; reviewed_at: string | null }
 type FlagPage = { data: Flag[]; total: number; total_pages: number }
 type Role = { id: string; name_en: string; kind: string }
 
-describe.skipIf(!serviceAvailable())('access journeys against tavro-service', () => {
+describe('access journeys against tavro-service', () => {
   const browser = useBrowser()
   let service: RunningService
 

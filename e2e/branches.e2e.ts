@@ -5,13 +5,10 @@ import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { DEMO_PASSWORD, startService, type RunningService } from './service'
 
 // The branches screen end to end against a real tavro-service: create a branch and a warehouse, edit, search,
 // delete, and export a workbook that an independent reader opens.
-
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
@@ -20,7 +17,7 @@ function cairoToday(): string {
   return new Intl.DateTimeFormat('en-CA', { timeZone: 'Africa/Cairo' }).format(new Date())
 }
 
-describe.skipIf(!serviceAvailable())('branches journeys against tavro-service', () => {
+describe('branches journeys against tavro-service', () => {
   const browser = useBrowser()
   let service: RunningService
 

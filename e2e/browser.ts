@@ -1,5 +1,5 @@
 import { chromium, type Browser, type Page } from 'playwright-core'
-import { afterAll, beforeAll, inject } from 'vitest'
+import { afterAll, afterEach, beforeAll, expect, inject } from 'vitest'
 
 export const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium'
 
@@ -40,15 +40,30 @@ export function useBrowser() {
   afterAll(async () => {
     await browser?.close()
   })
+  // Every uncaught error of a page a journey opened fails that journey.
+  let errors: string[] = []
+  afterEach(() => {
+    const seen = errors
+    errors = []
+    expect(seen, 'uncaught page errors').toEqual([])
+  })
   return {
     baseUrl: () => inject('baseUrl'),
     async open(
       pathAndSearch: string,
-      options: { locale?: string; width?: number; session?: StoredSession | null; baseUrl?: string } = {},
+      options: {
+        locale?: string
+        width?: number
+        height?: number
+        colorScheme?: 'light' | 'dark'
+        session?: StoredSession | null
+        baseUrl?: string
+      } = {},
     ): Promise<Page> {
       const context = await browser.newContext({
         locale: options.locale ?? 'en-GB',
-        viewport: { width: options.width ?? 1280, height: 800 },
+        viewport: { width: options.width ?? 1280, height: options.height ?? 800 },
+        colorScheme: options.colorScheme ?? 'light',
       })
       // Journeys that are not about signing in start with a stored session (the frame's screens need
       // one); `session: null` starts signed out.
@@ -69,7 +84,6 @@ export function useBrowser() {
         )
       }
       const page = await context.newPage()
-      const errors: string[] = []
       page.on('pageerror', (e) => errors.push(String(e)))
       await page.goto((options.baseUrl ?? inject('baseUrl')) + pathAndSearch)
       return page

@@ -1,19 +1,16 @@
 import type { Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { DEMO_PASSWORD, startService, type RunningService } from './service'
 
 // What a list-and-dialog screen offers follows what the person may do: a manager looks at the branches without
 // being offered changes, a kitchen account gets the restricted panel, and a dialog opened from the address finds
 // a record that is not on the page shown.
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
-
 type Signed = { token: string; user: { id: string; org_id: string | null } }
 type UserPage = { data: { id: string; name: string }[]; total: number; total_pages: number }
 
-describe.skipIf(!serviceAvailable())('screen access against tavro-service', () => {
+describe('screen access against tavro-service', () => {
   const browser = useBrowser()
   let service: RunningService
 

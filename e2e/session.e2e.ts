@@ -1,15 +1,12 @@
 import type { Page, Request } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { DEMO_PASSWORD, startService, type RunningService } from './service'
 
 // Signing in, keeping and losing the session, the scope headers and the live-update stream, against a
 // real tavro-service with a freshly seeded demo business.
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
-
-describe.skipIf(!serviceAvailable())('session journeys against tavro-service', () => {
+describe('session journeys against tavro-service', () => {
   const browser = useBrowser()
   let service: RunningService
 

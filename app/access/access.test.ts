@@ -106,6 +106,17 @@ describe('permission view', () => {
     expect(JSON.parse(h.store.get(storageKeyFor('u1'))!).capabilities).toEqual(['orders.read', 'orders.void'])
   })
 
+  it("keeps each person's answer under their own key; another person's never stands in", async () => {
+    expect(storageKeyFor('u1')).toBe('tavro.authz.u1')
+    const kept = JSON.stringify(answer({ user_id: 'u1', capabilities: ['menu.items.read'] }))
+    const h = harness(() => Promise.reject(new Error('Network Error')), { 'tavro.authz.u1': kept })
+    h.loader.setUser({ id: 'u2', role: 'teller' })
+    expect(h.last().can('menu.items.read')).toBe(false)
+    await settle()
+    expect(h.last().can('menu.items.read')).toBe(false)
+    expect(h.views[h.views.length - 1]!.status).toBe('error')
+  })
+
   it('the kept answer stands in while reading, and keeps serving when the read fails', async () => {
     const kept = JSON.stringify(answer({ capabilities: ['menu.items.read'] }))
     const h = harness(() => Promise.reject(new Error('Network Error')), { [storageKeyFor('u1')]: kept })

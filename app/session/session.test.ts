@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { getScopeHeadersState } from '@/app/api/client'
 import { preferences, preferencesStore } from '@/app/preferences/app-preferences'
+import { queryClient } from '@/app/query-client'
 import { sessionStore } from '@/app/storage/guarded-storage'
 import type { CurrentUser } from './current-user'
 import {
@@ -35,6 +36,13 @@ describe('scope headers', () => {
       'a teller always sends their own branch',
       teller,
       { selectedOrgId: 'x', selectedBranchId: null },
+      'org-1',
+      'br-home',
+    ],
+    [
+      'a branch manager always sends their home branch, whatever is selected',
+      { ...teller, role: 'branch_manager' },
+      { selectedOrgId: null, selectedBranchId: 'br-2' },
       'org-1',
       'br-home',
     ],
@@ -74,14 +82,16 @@ describe('scope headers', () => {
 })
 
 describe('sign-out', () => {
-  it('clears token, selection and remembered filters but keeps language and theme', () => {
+  it('clears token, selection, cached answers and remembered filters but keeps language and theme', () => {
     preferences.setLanguage('ar')
     signIn('tok', admin)
     preferences.setSelectedOrg('org-7', 'logo.png')
     preferences.setSelectedBranch('br-1')
     sessionStore.setItem('tavro.list.u-a:org-7:/orders', '{"search":{"status":"voided"}}')
     sessionStore.setItem('tavro.onboarding.skip', '1')
+    queryClient.setQueryData(['/branches', { org_id: 'org-7' }], { data: [{ id: 'br-1' }] })
     signOut()
+    expect(queryClient.getQueryCache().getAll()).toEqual([])
     expect(getScopeHeadersState()).toMatchObject({ token: null, orgId: null, branchId: null })
     expect(preferencesStore.get()).toMatchObject({
       selectedOrgId: null,

@@ -52,7 +52,7 @@ describe('review screen', { timeout: 30_000 }, () => {
     expect(within(salma).getByText('Record a staff drink')).toBeInTheDocument()
     const karim = within(table).getByText('Karim').closest('tr')!
     expect(within(karim).getByText("Correct PIN at a branch they don't work at")).toBeInTheDocument()
-    expect(within(karim).getByRole('button', { name: 'Mark reviewed' })).toBeInTheDocument()
+    expect(within(karim).getByRole('button', { name: /^Mark reviewed: / })).toBeInTheDocument()
     expect(flagRequests(requests).at(-1)!.params).toEqual({
       org_id: TEST_OWNER.org_id,
       include_reviewed: false,
@@ -64,7 +64,7 @@ describe('review screen', { timeout: 30_000 }, () => {
     const hany = (await within(table).findByText('Hany')).closest('tr')!
     expect(within(hany).getByText('Reviewed')).toBeInTheDocument()
     expect(within(hany).queryByRole('checkbox')).toBeNull()
-    expect(within(hany).queryByRole('button', { name: 'Mark reviewed' })).toBeNull()
+    expect(within(hany).queryByRole('button', { name: /^Mark reviewed: / })).toBeNull()
     expect(router.state.location.search).toMatchObject({ reviewed: true })
 
     await userEvent.click(screen.getByRole('button', { name: 'Next page' }))
@@ -89,7 +89,7 @@ describe('review screen', { timeout: 30_000 }, () => {
     })
     await screen.findByRole('table', { name: 'Flagged acts' })
     const all = screen.getByRole('checkbox', { name: 'Select all shown' })
-    await userEvent.click(screen.getByRole('checkbox', { name: 'Select #f1' }))
+    await userEvent.click(screen.getByRole('checkbox', { name: /^Select: Salma, .+, .+/ }))
     expect(all).toHaveProperty('indeterminate', true)
     await userEvent.click(all)
     expect(all).toBeChecked()
@@ -108,7 +108,7 @@ describe('review screen', { timeout: 30_000 }, () => {
     const sent = requests.find((r) => r.url === '/authz/flags/bulk-review')!
     expect(JSON.parse(sent.data as string)).toEqual({ flag_ids: ['f1', 'f2'], note: 'checked the till roll' })
     expect(screen.queryByRole('form', { name: /selected/ })).toBeNull()
-    expect(screen.getByRole('checkbox', { name: 'Select #f1' })).not.toBeChecked()
+    expect(screen.getByRole('checkbox', { name: /^Select: Salma, .+, .+/ })).not.toBeChecked()
     await waitFor(() => expect(listed).toBeGreaterThan(before))
   })
 
@@ -121,11 +121,11 @@ describe('review screen', { timeout: 30_000 }, () => {
           fail ? { status: 500, data: {} } : { status: 200, data: { resolved: ['f2'], pending: [] } },
       },
     })
-    await userEvent.click(await screen.findByRole('checkbox', { name: 'Select #f2' }))
+    await userEvent.click(await screen.findByRole('checkbox', { name: /^Select: Karim, .+, .+/ }))
     await userEvent.type(screen.getByRole('textbox', { name: 'Note (optional)' }), '   ')
     await userEvent.click(screen.getByRole('button', { name: 'Mark 1 reviewed' }))
     await screen.findByText('Server error — please try again later.')
-    expect(screen.getByRole('checkbox', { name: 'Select #f2' })).toBeChecked()
+    expect(screen.getByRole('checkbox', { name: /^Select: Karim, .+, .+/ })).toBeChecked()
     expect(screen.getByRole('textbox', { name: 'Note (optional)' })).toHaveValue('   ')
 
     fail = false
@@ -150,7 +150,7 @@ describe('review screen', { timeout: 30_000 }, () => {
     const table = await screen.findByRole('table', { name: 'Flagged acts' })
     const before = listed
     const karim = within(table).getByText('Karim').closest('tr')!
-    await userEvent.click(within(karim).getByRole('button', { name: 'Mark reviewed' }))
+    await userEvent.click(within(karim).getByRole('button', { name: /^Mark reviewed: / }))
     await screen.findByText('Someone has already marked this reviewed.')
     expect(requests.some((r) => r.method === 'POST' && r.url === '/authz/flags/f2/review')).toBe(true)
     await waitFor(() => expect(listed).toBeGreaterThan(before))

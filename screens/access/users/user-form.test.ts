@@ -193,7 +193,7 @@ describe('the list', () => {
       cell('status', 0),
       cell('role', 1),
       cell('status', 1),
-    ]).toEqual(['+20 100 123 4567', 'Teller', 'Active', 'Organization Admin', 'Inactive'])
+    ]).toEqual(['+20 100 123 4567', 'Cashier', 'Active', 'Owner', 'Inactive'])
   })
 })
 

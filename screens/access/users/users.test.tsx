@@ -74,14 +74,9 @@ describe('users screen', { timeout: 30_000 }, () => {
     const table = await screen.findByRole('table', { name: 'Staff accounts' })
     const figure = (label: string) =>
       screen.getByText(label, { selector: 'dt' }).nextElementSibling?.textContent
-    expect(['Total Users', 'Org Admins', 'Branch Managers', 'Tellers'].map(figure)).toEqual([
-      '4',
-      '1',
-      '1',
-      '2',
-    ])
+    expect(['Total Users', 'Owners', 'Branch managers', 'Cashiers'].map(figure)).toEqual(['4', '1', '1', '2'])
     const karimRow = within(table).getByText('Karim Said').closest('tr')!
-    expect(within(karimRow).getByText('Teller')).toBeInTheDocument()
+    expect(within(karimRow).getByText('Cashier')).toBeInTheDocument()
     expect(within(karimRow).getByText('+20 100 123 4567')).toBeInTheDocument()
     expect(within(karimRow).getByText('KS')).toBeInTheDocument()
     expect(
@@ -157,7 +152,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     expect(within(dialog).getByLabelText('Till PIN (optional)')).toHaveValue('')
     expect(within(dialog).getByLabelText('Password')).toHaveAttribute('placeholder', 'Leave blank to keep')
     const roles = await selectOptions(within(dialog).getByLabelText('Role'))
-    expect(roles).toEqual(['Organization Admin', 'Branch Manager', 'Teller', 'Waiter'])
+    expect(roles).toEqual(['Owner', 'Branch manager', 'Cashier', 'Waiter'])
 
     await userEvent.clear(within(dialog).getByLabelText('Email'))
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
@@ -262,7 +257,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     await renderApp('/access/users?edit=new', { user: manager, routes: { 'GET /users': list } })
     const dialog = await screen.findByRole('dialog', { name: 'New User' })
     const roles = await selectOptions(within(dialog).getByLabelText('Role'))
-    expect(roles).toEqual(['Teller', 'Waiter'])
+    expect(roles).toEqual(['Cashier', 'Waiter'])
     await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }))
     await userEvent.click(await screen.findByRole('button', { name: 'Actions for Karim Said' }))
     const menu = await screen.findByRole('menu')

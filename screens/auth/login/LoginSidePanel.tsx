@@ -24,10 +24,14 @@ export function LoginSidePanel() {
             {PARTS.map((part, i) => (
               <li
                 key={part}
-                className="animate-pulse rounded-lg bg-primary-foreground/10 px-3 py-4 text-center text-sm font-medium"
-                style={{ animationDelay: `${i * 300}ms`, animationDuration: '3s' }}
+                className="relative overflow-hidden rounded-lg px-3 py-4 text-center text-sm font-medium"
               >
-                {t(`auth.parts.${part}`)}
+                {/* The tile's ground pulses; its text stays at full contrast. */}
+                <span
+                  className="absolute inset-0 animate-pulse bg-primary-foreground/10"
+                  style={{ animationDelay: `${i * 300}ms`, animationDuration: '3s' }}
+                />
+                <span className="relative">{t(`auth.parts.${part}`)}</span>
               </li>
             ))}
           </ul>

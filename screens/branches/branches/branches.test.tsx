@@ -1,6 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { PLATFORM_VIEW } from '@/app/access/access-loader'
 import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
 import { clearRememberedFilters } from '@/app/routes/list-filters'
@@ -183,6 +184,16 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(within(dialog).queryByLabelText('Printer model')).not.toBeInTheDocument()
     expect(within(dialog).queryByLabelText('Standard float (EGP)')).not.toBeInTheDocument()
     expect(within(dialog).getByText(/It must have no open tills/)).toBeInTheDocument()
+  })
+
+  it('offers the tax override to a platform administrator, and to nobody else', async () => {
+    publishPermissionView(PLATFORM_VIEW)
+    await renderApp('/branches?edit=b1', {
+      user: { ...TEST_OWNER, role: 'super_admin' },
+      routes: { 'GET /branches': { status: 200, data: [zamalek] } },
+    })
+    const dialog = await screen.findByRole('dialog')
+    expect(within(dialog).getByRole('switch', { name: 'This branch taxes differently' })).toBeInTheDocument()
   })
 
   it('names places in the interface language, in the table and the scope bar', async () => {

@@ -5,7 +5,7 @@ import { EmptyState } from '@/app/components/empty-state'
 import { DataTable, type Column } from '@/app/components/data-table'
 import { useFormat } from '@/app/format'
 import { Button } from '@/app/ui/button'
-import { allShownSelected, canMark, permissionLabel } from '../flag-messages'
+import { allShownSelected, canMark, permissionLabel, whatHappened } from '../flag-messages'
 import { FLAGS_PER_PAGE } from '../queries'
 import { WhatHappened } from './WhatHappened'
 
@@ -32,6 +32,12 @@ export function FlagsTable(props: FlagsTableProps) {
   const { t } = useTranslation()
   const format = useFormat()
   const selectable = (rows ?? []).filter((f) => canMark(f, reviewer)).map((f) => f.id)
+  // A row as a listener hears it: who, when, what happened ("Mona, 3 Dec 14:05, Refund over the limit").
+  const rowName = (flag: AccessFlag) => {
+    const message = whatHappened(flag)
+    const what = 'key' in message && message.key ? t(message.key) : (message.raw ?? '')
+    return `${flag.author_name}, ${format.fullDateTime(flag.occurred_at)}, ${what}`
+  }
 
   const columns: Column<AccessFlag>[] = [
     {
@@ -88,7 +94,7 @@ export function FlagsTable(props: FlagsTableProps) {
         canMark(flag, reviewer) ? (
           <input
             type="checkbox"
-            aria-label={t('access.review.selectOne', { id: flag.id })}
+            aria-label={t('access.review.selectRow', { row: rowName(flag) })}
             checked={selected.has(flag.id)}
             onChange={() => props.onToggle(flag.id)}
             onClick={(event) => event.stopPropagation()}
@@ -132,7 +138,8 @@ export function FlagsTable(props: FlagsTableProps) {
           <Button
             variant="outline"
             size="sm"
-            disabled={props.markingId === flag.id}
+            busy={props.markingId === flag.id}
+            aria-label={t('access.review.markReviewedRow', { row: rowName(flag) })}
             onClick={() => props.onMarkReviewed(flag)}
           >
             {t('access.review.markReviewed')}

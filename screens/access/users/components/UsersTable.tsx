@@ -40,7 +40,14 @@ export function UsersTable(props: UsersTableProps) {
     {
       id: 'phone',
       header: t('access.users.columns.phone'),
-      cell: (row) => (row.phone ? <bdi dir="ltr">{phoneDisplay(row.phone)}</bdi> : MISSING),
+      cell: (row) =>
+        row.phone ? (
+          <bdi dir="ltr" className="whitespace-nowrap">
+            {phoneDisplay(row.phone)}
+          </bdi>
+        ) : (
+          MISSING
+        ),
     },
     { id: 'role', header: t('access.users.columns.role'), cell: (row) => t(`roles.${row.role}`) },
     {

@@ -57,7 +57,11 @@ export function BranchesTable({
     {
       id: 'phone',
       header: t('branches.columns.phone'),
-      cell: (row) => <bdi dir="ltr">{row.phone ?? MISSING}</bdi>,
+      cell: (row) => (
+        <bdi dir="ltr" className="whitespace-nowrap">
+          {row.phone ?? MISSING}
+        </bdi>
+      ),
     },
     { id: 'printer', header: t('branches.columns.printer'), cell: (row) => <PrinterCell row={row} /> },
     {
