@@ -166,7 +166,8 @@ TEST_F(contract_test, every_route_declares_what_it_needs) {
       for (const auto& key : r.needs.keys())
         EXPECT_TRUE(std::regex_match(key, std::regex(R"([a-z_]+(\.[a-z_]+)+)"))) << r.pattern << ": " << key;
     if (r.needs.level == http::access::kind::open)
-      EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern.rfind("/public/", 0) == 0) << r.pattern << " is open to all";
+      EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern == "/health" || r.pattern.rfind("/public/", 0) == 0)
+          << r.pattern << " is open to all";
   }
 }
 
@@ -396,6 +397,7 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/authz/flags/bulk-review", http::method::post, "/api/authz/flags/bulk-review", owner, R"({"flag_ids":[]})", 422},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
+      {"/health", http::method::get, "/api/health", "", "", 200},
   };
   std::set<std::string> exercised;
   for (const auto& s : samples) {

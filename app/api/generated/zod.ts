@@ -1171,3 +1171,12 @@ export const BulkReviewAccessFlagsResponse = zod.object({
   "reason": zod.enum(['already_reviewed', 'not_found'])
 }))
 })
+
+
+/**
+ * Open to all and cheap: it reads nothing per request, so load balancers may ask it often.
+ * @summary Whether this instance answers
+ */
+export const GetHealthResponse = zod.object({
+  "status": zod.enum(['ok'])
+})

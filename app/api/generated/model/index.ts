@@ -42,6 +42,8 @@ export * from './explanationStep';
 export * from './explanationStepKind';
 export * from './forbiddenResponse';
 export * from './getAccessPolicyParams';
+export * from './getHealth200';
+export * from './getHealth200Status';
 export * from './getMyAccessParams';
 export * from './getPersonAccessParams';
 export * from './listAccessFlagsParams';
