@@ -65,12 +65,11 @@ statement connection::prepare(std::string_view sql) {
     return statement(*this, s, true);
   }
   sqlite3_stmt* s = nullptr;
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &s, &tail);
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc, "prepare");
-  // Only a statement that is the whole text can be found again by it.
-  bool whole = tail == sql.data() + sql.size();
-  return statement(*this, s, whole);
+  // Not kept for reuse yet: a statement may outlive the lease of its connection (a store that returns one), and
+  // handing it back then would race the connection's next borrower. Finalised as before.
+  return statement(*this, s, false);
 }
 
 void connection::keep_for_reuse(sqlite3_stmt* s) {
