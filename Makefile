@@ -9,11 +9,12 @@ WASM   := build/wasm
 JOBS   ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: help deps npm native wasm web web-desktop build run test test-native test-fuzz test-vectors test-web test-e2e lint clean
+.PHONY: help deps npm native wasm web web-desktop build run test test-native test-fuzz test-vectors test-web test-e2e lint bench clean
 
 help:
 	@echo "make run    start the local service with demo data and open the dashboard"
 	@echo "make test   build everything and run every test suite"
+	@echo "make bench  measure every speed goal and print one table"
 
 # ---- set-up -------------------------------------------------------------------------------------
 build/.deps: scripts/debian-packages.txt scripts/install-deps.sh
@@ -86,6 +87,10 @@ test-e2e: npm native web
 
 test: lint test-native test-fuzz test-vectors test-web test-e2e
 	@echo "All test suites passed."
+
+# ---- speed goals (never part of `make test`) ---------------------------------------------------
+bench: native web
+	./bench/all.sh
 
 clean:
 	rm -rf build dist

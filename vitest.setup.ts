@@ -15,6 +15,9 @@ afterEach(() => cleanup())
 // The application never renders before the computation core has loaded; tests start the same way,
 // with the real WebAssembly build (make test builds it first).
 beforeAll(async () => {
+  // The page fetches the confirmation dialog on the first question; tests have it at hand, so a question's dialog
+  // shows within a query's wait however busy the machine.
+  await import('@/app/components/confirm-dialog-view')
   await loadCore({ wasmBinary: readFileSync(path.join(__dirname, 'build/wasm/core/tavro-core-web.wasm')) })
 })
 

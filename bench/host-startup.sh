@@ -3,6 +3,10 @@
 #
 #   bench/host-startup.sh [program] [runs]
 #
+# Each run of the program is followed by a run of a bare WebKitGTK window painting a trivial page from a custom
+# scheme (build/native/bench/tavro-bench-bare-window), on the same display; the goal is the program's median first
+# paint within 1.25 times the bare window's.
+#
 # For each run, on a virtual display and with empty per-user storage (a first start, signed out):
 #   - time from starting the process to the first paint of the sign-in page (in debug runs the program logs
 #     the wall-clock time of the first frame painted on /login with the application rendered);
@@ -21,6 +25,9 @@ runs=${2:-5}
 start_path=${TAVRO_START_PATH:-/login}
 [ -x "$program" ] || { echo "no program at $program (make native)" >&2; exit 1; }
 program=$(realpath "$program")
+bare=${TAVRO_BARE_WINDOW:-build/native/bench/tavro-bench-bare-window}
+[ -x "$bare" ] || { echo "no bare window at $bare (cmake --build build/native --target tavro-bench-bare-window)" >&2; exit 1; }
+bare=$(realpath "$bare")
 
 if [ -z "${TAVRO_BENCH_DISPLAY:-}" ]; then
   export TAVRO_BENCH_DISPLAY=1
@@ -63,7 +70,27 @@ tree_cpu_ms() {  # user + system CPU time of the process tree so far
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# The bare window's first paint, in ms from its start.
+bare_paint() {
+  : > "$work/bare.log"
+  local start line bpid deadline
+  start=$(now_ms)
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" "$bare" 2> "$work/bare.log" &
+  bpid=$!
+  deadline=$((start + 60000))
+  while ! line=$(grep -m1 "first paint of sign-in page" "$work/bare.log"); do
+    kill -0 "$bpid" 2>/dev/null || { cat "$work/bare.log" >&2; echo "the bare window ended early" >&2; exit 1; }
+    [ "$(now_ms)" -lt "$deadline" ] || { echo "no bare first paint within 60 s" >&2; exit 1; }
+    sleep 0.02
+  done
+  kill "$bpid" 2>/dev/null || true
+  wait "$bpid" 2>/dev/null || true
+  rm -rf "$work/data" "$work/cache"
+  echo $(( $(sed -E 's/.*wall clock ([0-9]+) ms.*/\1/' <<< "$line") - start ))
+}
+
 paints=()
+bares=()
 cpus=()
 hwms=()
 psss=()
@@ -104,8 +131,10 @@ for run in $(seq 1 "$runs"); do
   cpus+=("$cpu")
   hwms+=("$hwm")
   psss+=("$peak_pss")
-  printf 'run %d: first paint %5d ms (CPU %5d ms), program peak RSS %6d KiB, process tree peak PSS %7d KiB\n' \
-    "$run" "$painted" "$cpu" "$hwm" "$peak_pss"
+  bare_ms=$(bare_paint)
+  bares+=("$bare_ms")
+  printf 'run %d: first paint %5d ms (CPU %5d ms; bare window %5d ms), program peak RSS %6d KiB, process tree peak PSS %7d KiB\n' \
+    "$run" "$painted" "$cpu" "$bare_ms" "$hwm" "$peak_pss"
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
@@ -118,3 +147,6 @@ echo "median peak RSS of the program: $(( $(median "${hwms[@]}") / 1024 )) MiB"
 echo "median peak PSS of the process tree: $(( $(median "${psss[@]}") / 1024 )) MiB"
 echo "program size: $((size / 1024)) KiB as built, $((stripped / 1024)) KiB stripped"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+ratio=$(awk -v p="$(median "${paints[@]}")" -v b="$(median "${bares[@]}")" 'BEGIN { printf "%.2f", p / b }')
+echo "median first paint of a bare WebKitGTK window: $(median "${bares[@]}") ms; ratio ${ratio}"
+echo "result: desktop first paint ÷ bare window|${ratio} ($(median "${paints[@]}") / $(median "${bares[@]}") ms)|≤ 1.25|$(awk -v r="$ratio" 'BEGIN { print (r <= 1.25) ? "pass" : "FAIL" }')"

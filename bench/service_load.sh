@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Load figure for tavro-service: GET /api/branches with 100 concurrent connections (wrk) while 50 live-update
-# streams stay open. Loopback only, bounded in time. Not part of `make test`.
-#   bench/service_load.sh [seconds=15]
+# Load figure for tavro-service: GET /api/branches as the owner and the open GET /api/health, each with 100 concurrent
+# connections (wrk) while 50 live-update streams stay open, run alternately in one service run so both see the same
+# machine. Goal: /api/branches reaches at least 40% of /api/health's throughput, with p99 at most 10 ms.
+# Loopback only, bounded in time. Not part of `make test`.
+#   bench/service_load.sh [seconds per round=10] [rounds=2]
+# Prints a `result:` line per goal for `make bench`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-DURATION=${1:-15}
-SERVICE=build/native/service/tavro-service
+DURATION=${1:-10}
+ROUNDS=${2:-2}
+SERVICE=${SERVICE:-build/native/service/tavro-service}
 [ -x "$SERVICE" ] || { echo "build $SERVICE first (cmake --build build/native --target tavro-service)" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; exit 1; }
 
@@ -46,8 +50,36 @@ STREAMS_PID=$!
 for _ in $(seq 100); do [ -s "$WORK/streams" ] && break; sleep 0.1; done
 echo "open streams: $(cat "$WORK/streams") of 50"
 
-wrk -t2 -c100 -d"${DURATION}s" --latency -H "Authorization: Bearer $TOKEN" "$BASE/api/branches?include_warehouses=true" | tee "$WORK/wrk"
+# wrk's latency figure in milliseconds.
+to_ms() { awk '{ v = $1; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 } printf "%.2f\n", v }' <<< "$1"; }
+run() {  # name url [auth]
+  local out="$WORK/wrk-$1"
+  if [ -n "${3:-}" ]; then
+    wrk -t2 -c100 -d"${DURATION}s" --latency -H "Authorization: Bearer $TOKEN" "$2" > "$out"
+  else
+    wrk -t2 -c100 -d"${DURATION}s" --latency "$2" > "$out"
+  fi
+  local rps p99 errors
+  rps=$(awk '/Requests\/sec/ { print $2 }' "$out")
+  p99=$(to_ms "$(awk '$1=="99%" { print $2 }' "$out")")
+  errors=$(awk '/Non-2xx|Socket errors/ { print }' "$out" | tr '\n' ' ')
+  printf '  %-9s %10.0f requests/s   p99 %6.2f ms %s\n' "$1" "$rps" "$p99" "$errors" >&2
+  echo "$rps $p99"
+}
+
+health_total=0; branches_total=0; worst_p99=0
+for round in $(seq 1 "$ROUNDS"); do
+  echo "round $round (load $(cut -d' ' -f1 /proc/loadavg)):" >&2
+  read -r h _ < <(run health "$BASE/api/health")
+  read -r b p < <(run branches "$BASE/api/branches?include_warehouses=true" auth)
+  health_total=$(awk -v a="$health_total" -v b="$h" 'BEGIN { print a + b }')
+  branches_total=$(awk -v a="$branches_total" -v b="$b" 'BEGIN { print a + b }')
+  worst_p99=$(awk -v a="$worst_p99" -v b="$p" 'BEGIN { print (b > a ? b : a) }')
+done
+ratio=$(awk -v b="$branches_total" -v h="$health_total" 'BEGIN { printf "%.2f", b / h }')
 echo
-echo "GET /api/branches, 100 connections, 50 open streams, ${DURATION}s on $(nproc) cores:"
-echo "  $(grep 'Requests/sec' "$WORK/wrk")"
-echo "  p99 latency: $(awk '$1=="99%"{print $2}' "$WORK/wrk")"
+echo "GET /api/branches / GET /api/health throughput, 100 connections, 50 open streams, ${ROUNDS}×${DURATION}s on $(nproc) cores: ${ratio}"
+echo "GET /api/branches worst p99 over the rounds: ${worst_p99} ms"
+pass() { awk -v v="$1" -v op="$2" -v g="$3" 'BEGIN { ok = (op == ">=") ? (v >= g) : (v <= g); print ok ? "pass" : "FAIL" }'; }
+echo "result: service throughput /api/branches ÷ /api/health|$ratio|≥ 0.40|$(pass "$ratio" '>=' 0.40)"
+echo "result: service p99 of /api/branches|${worst_p99} ms|≤ 10 ms|$(pass "$worst_p99" '<=' 10)"

@@ -34,6 +34,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.staff = staff::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   s.sessions = auth::make_sqlite_session_store(pool);
+  s.stamp = auth::make_sqlite_access_stamp(pool);
   return s;
 }
 
@@ -49,6 +50,7 @@ app::app(services& svc) : svc_(svc) {
   add_staff_rule_routes(router_);
   add_staff_employee_routes(router_);
   add_staff_shift_routes(router_);
+  add_health_routes(router_);
 }
 
 namespace {
@@ -74,6 +76,7 @@ void app::add_cors(const http::request& req, http::response& res) const {
 }
 
 http::response app::handle(const http::request& req) {
+  auth::request_view view;
   auto res = guarded(req, [&] {
     std::string_view path = req.path;
     if (path == "/api" || path.starts_with("/api/")) return handle_api(req, path.substr(4));
@@ -85,6 +88,7 @@ http::response app::handle(const http::request& req) {
     // The slow rest of the answer gets the same error handling and CORS headers; the server keeps `req` alive
     // until it has run.
     res.deferred = [this, &req, work = std::move(res.deferred)] {
+      auth::request_view view;  // another thread, later: its own look at the stamp
       auto r = guarded(req, work);
       add_cors(req, r);
       return r;
@@ -209,6 +213,15 @@ auth::principal authenticate(services& svc, const http::request& req) {
 }
 
 auth::principal authenticate_token(services& svc, std::string_view token) {
+  // Read before the account, so an entry is never newer than the stamp it is kept under.
+  auto stamp = svc.data.stamp ? svc.data.stamp->current() : std::nullopt;
+  if (stamp && svc.sign_ins) {
+    if (auto hit = svc.sign_ins->find(token, *stamp)) {
+      auto now_s = std::chrono::duration_cast<std::chrono::seconds>(svc.now().time_since_epoch()).count();
+      if (now_s >= hit->exp) throw http::unauthorized("the sign-in has expired");
+      return hit->who;
+    }
+  }
   auth::claims c;
   auto status = svc.tokens.verify(token, svc.now(), c);
   if (status == auth::token_status::expired) throw http::unauthorized("the sign-in has expired");
@@ -219,7 +232,9 @@ auth::principal authenticate_token(services& svc, std::string_view token) {
   if (!u || !u->is_active || u->role != c.role || u->org_id != c.org_id) throw http::unauthorized();
   // A password reset, a switch-off, a role change or a removal since the token was issued ended this sign-in.
   if (svc.data.sessions->version(u->id) != c.session) throw http::unauthorized("the sign-in has ended");
-  return auth::principal{u->id, u->role, u->org_id, u->branch_id};
+  auth::principal who{u->id, u->role, u->org_id, u->branch_id};
+  if (stamp && svc.sign_ins) svc.sign_ins->keep(token, {who, c.exp, *stamp});
+  return who;
 }
 
 auth::scope resolve_scope(services& svc, const auth::principal& who, const http::request& req) {

@@ -14,8 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/access.hpp"
+#include "auth/access_stamp.hpp"
 #include "auth/rate_limiter.hpp"
 #include "auth/sessions.hpp"
+#include "auth/sign_in_cache.hpp"
 #include "auth/token.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
@@ -60,6 +62,8 @@ struct stores {
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
   std::function<void(const std::function<void()>& work)> write;
   std::unique_ptr<auth::session_store> sessions;
+  // What callers' sign-ins and access answers are cached against; none: nothing is cached.
+  std::unique_ptr<auth::access_stamp> stamp;
   stores();
   stores(stores&&) noexcept;
   stores& operator=(stores&&) noexcept;
@@ -77,6 +81,7 @@ struct services {
   realtime::event_bus& events;
   std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
   std::string pin_key{};  // keys the PIN tags; must stay the same for the life of the database
+  std::shared_ptr<auth::sign_in_cache> sign_ins = std::make_shared<auth::sign_in_cache>();
 };
 
 struct request_context {
@@ -145,6 +150,7 @@ void add_inventory_routes(http::router& r);
 void add_staff_rule_routes(http::router& r);
 void add_staff_employee_routes(http::router& r);
 void add_staff_shift_routes(http::router& r);
+void add_health_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);

@@ -169,7 +169,8 @@ TEST_F(contract_test, every_route_declares_what_it_needs) {
       for (const auto& key : r.needs.keys())
         EXPECT_TRUE(std::regex_match(key, std::regex(R"([a-z_]+(\.[a-z_]+)+)"))) << r.pattern << ": " << key;
     if (r.needs.level == http::access::kind::open)
-      EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern.rfind("/public/", 0) == 0) << r.pattern << " is open to all";
+      EXPECT_TRUE(r.pattern == "/auth/login" || r.pattern == "/health" || r.pattern.rfind("/public/", 0) == 0)
+          << r.pattern << " is open to all";
   }
 }
 
@@ -543,6 +544,7 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/staff/schedules", http::method::post, "/api/staff/schedules", owner,
        R"({"employee_id":"missing","work_shift_id":"missing"})", 404},
       {"/staff/schedules/{id}", http::method::del, "/api/staff/schedules/" + staff_cell, owner, "", 204},
+      {"/health", http::method::get, "/api/health", "", "", 200},
   };
   std::set<std::string> exercised;
   for (const auto& s : samples) {

@@ -1289,6 +1289,15 @@ export const BulkReviewAccessFlagsResponse = zod.object({
 
 
 /**
+ * Open to all and cheap: it reads nothing per request, so load balancers may ask it often.
+ * @summary Whether this instance answers
+ */
+export const GetHealthResponse = zod.object({
+  "status": zod.enum(['ok'])
+})
+
+
+/**
  * Every rule is filled in (a rule never saved answers its default from the shared rule table). With
  * `branch_id`, the branch's effective rules and `overridden`, the rules it sets itself. Until the business
  * saves its rules `rules_saved_at` is null and `suggested_tiers` holds a ladder to start from.

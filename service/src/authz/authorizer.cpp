@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "app.hpp"
 #include "auth/catalogue.hpp"
@@ -50,42 +51,45 @@ auth::person_inputs load_inputs(stores& data, const person& p) {
   return in;
 }
 
+// Each person's inputs (reach included), kept under the access stamp they were read under. The base role and home
+// branch come with every request from the checked account, so an entry is also kept only for the same two.
 struct stored_authorizer::cache {
   struct entry {
-    std::int64_t epoch;
+    std::int64_t stamp;
     std::string role;
     std::optional<std::string> branch_id;
-    auth::person_inputs inputs;
+    std::shared_ptr<const auth::person_inputs> inputs;
   };
   std::mutex mu;
-  std::map<std::string, entry> by_user;
+  std::unordered_map<std::string, entry> by_user;
 };
 
 stored_authorizer::stored_authorizer(stores& data) : data_(data), cache_(std::make_unique<cache>()) {}
 stored_authorizer::~stored_authorizer() = default;
 
-auth::person_inputs stored_authorizer::inputs_of(const auth::principal& who) const {
-  if (who.platform() || !who.org_id) return load_inputs(data_, {who.user_id, who.role, who.org_id, who.branch_id, true});
-  auto epoch = data_.authz->epoch(*who.org_id);
-  // The branches a person works at are read afresh every time: they change from the users screens, and a stale
-  // reach would let someone keep working at a branch taken from them.
-  std::optional<std::vector<std::string>> reach;
-  if (who.branch_bound()) reach = data_.authz->reach_of(who.user_id);
+std::shared_ptr<const auth::person_inputs> stored_authorizer::shared_inputs(const auth::principal& who) const {
+  const person p{who.user_id, who.role, who.org_id, who.branch_id, true};
+  // Platform administrators' inputs are read from nothing. Inside a write (no stamp) the unit of work's own view is
+  // the truth, uncommitted changes included, so nothing is cached or reused there.
+  if (who.platform() || !who.org_id) return std::make_shared<const auth::person_inputs>(load_inputs(data_, p));
+  auto stamp = data_.stamp ? data_.stamp->current() : std::nullopt;
+  if (!stamp) return std::make_shared<const auth::person_inputs>(load_inputs(data_, p));
   {
     std::lock_guard lock(cache_->mu);
     auto it = cache_->by_user.find(who.user_id);
-    // The base role and home branch come with every request from the stored account, so a change of either is
-    // seen at once even if whoever made it did not bump the epoch.
-    if (it != cache_->by_user.end() && it->second.epoch == epoch && it->second.role == who.role &&
-        it->second.branch_id == who.branch_id && it->second.inputs.reach == reach)
+    if (it != cache_->by_user.end() && it->second.stamp == *stamp && it->second.role == who.role &&
+        it->second.branch_id == who.branch_id)
       return it->second.inputs;
   }
-  auto in = load_inputs(data_, {who.user_id, who.role, who.org_id, who.branch_id, true});
+  // The stamp was read before the inputs, so they are at least as new as the stamp they are kept under.
+  auto in = std::make_shared<const auth::person_inputs>(load_inputs(data_, p));
   std::lock_guard lock(cache_->mu);
-  if (cache_->by_user.size() > 4096) cache_->by_user.clear();
-  cache_->by_user[who.user_id] = {epoch, who.role, who.branch_id, in};
+  if (cache_->by_user.size() >= 16384) cache_->by_user.clear();
+  cache_->by_user.insert_or_assign(who.user_id, cache::entry{*stamp, who.role, who.branch_id, in});
   return in;
 }
+
+auth::person_inputs stored_authorizer::inputs_of(const auth::principal& who) const { return *shared_inputs(who); }
 
 bool stored_authorizer::may_see_org(const auth::principal& who, std::string_view org_id) const {
   return who.platform() || (who.org_id && *who.org_id == org_id);
@@ -93,6 +97,10 @@ bool stored_authorizer::may_see_org(const auth::principal& who, std::string_view
 
 std::optional<std::vector<std::string>> stored_authorizer::reach(const auth::principal& who) const {
   if (!who.branch_bound()) return std::nullopt;
+  if (who.org_id) {
+    auto in = shared_inputs(who);
+    if (in->reach) return in->reach;
+  }
   return data_.authz->reach_of(who.user_id);
 }
 
@@ -107,7 +115,7 @@ bool stored_authorizer::holds(const auth::principal& who, std::string_view capab
   if (who.platform()) return true;
   // Nothing is held outside one's own organisation, whatever the role.
   if (where.org_id && (!who.org_id || *who.org_id != *where.org_id)) return false;
-  return auth::effective_holds(auth::builtin_catalogue(), inputs_of(who), capability, where.branch_id);
+  return auth::effective_holds(auth::builtin_catalogue(), *shared_inputs(who), capability, where.branch_id);
 }
 
 std::unique_ptr<stored_authorizer> make_stored_authorizer(stores& data) {

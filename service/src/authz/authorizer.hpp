@@ -1,7 +1,7 @@
 #pragma once
 // The stored authorizer: what a person holds comes from their roles, assignments, overrides, branch reach and the
 // organisation's ask-a-manager policy, as written by the access screens. Answers are cached per person and access
-// epoch, so a request costs one small read while nothing has changed.
+// stamp (auth/access_stamp.hpp), so a request reads nothing while nothing has changed.
 
 #include <memory>
 #include <optional>
@@ -39,10 +39,12 @@ class stored_authorizer final : public auth::authorizer {
                            const auth::scope& where) const override;
   [[nodiscard]] std::optional<std::vector<std::string>> reach(const auth::principal& who) const override;
 
-  // The caller's inputs (cached per access epoch).
+  // The caller's inputs, reach included (cached per person under the database's access stamp).
   [[nodiscard]] auth::person_inputs inputs_of(const auth::principal& who) const;
 
  private:
+  [[nodiscard]] std::shared_ptr<const auth::person_inputs> shared_inputs(const auth::principal& who) const;
+
   struct cache;
   stores& data_;
   std::unique_ptr<cache> cache_;

@@ -48,14 +48,45 @@ connection::connection(const std::string& path, std::chrono::milliseconds busy_t
 }
 
 connection::~connection() {
+  for (auto& [text, list] : idle_)
+    for (auto* s : list) sqlite3_finalize(s);
   if (db_) sqlite3_close_v2(db_);
 }
 
+namespace {
+constexpr std::size_t max_idle_statements = 256;
+}
+
 statement connection::prepare(std::string_view sql) {
+  if (auto it = idle_.find(sql); it != idle_.end() && !it->second.empty()) {
+    auto* s = it->second.back();
+    it->second.pop_back();
+    --idle_count_;
+    return statement(*this, s, true);
+  }
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc, "prepare");
-  return statement(*this, s);
+  // Not kept for reuse yet: a statement may outlive the lease of its connection (a store that returns one), and
+  // handing it back then would race the connection's next borrower. Finalised as before.
+  return statement(*this, s, false);
+}
+
+void connection::keep_for_reuse(sqlite3_stmt* s) {
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  const char* text = sqlite3_sql(s);
+  if (!text || idle_count_ >= max_idle_statements) {
+    sqlite3_finalize(s);
+    return;
+  }
+  auto& list = idle_[std::string(text)];
+  if (list.size() >= 4) {
+    sqlite3_finalize(s);
+    return;
+  }
+  list.push_back(s);
+  ++idle_count_;
 }
 
 void connection::exec_script(const std::string& sql) {
@@ -71,10 +102,14 @@ void connection::exec_script(const std::string& sql) {
 std::int64_t connection::changes() const { return sqlite3_changes64(db_); }
 
 statement::~statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  if (!stmt_) return;
+  if (reusable_) conn_->keep_for_reuse(stmt_);
+  else sqlite3_finalize(stmt_);
 }
 
-statement::statement(statement&& o) noexcept : conn_(o.conn_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+statement::statement(statement&& o) noexcept : conn_(o.conn_), stmt_(o.stmt_), reusable_(o.reusable_) {
+  o.stmt_ = nullptr;
+}
 
 statement& statement::bind(int index, const value& v) {
   int rc = SQLITE_OK;
@@ -128,9 +163,20 @@ std::optional<std::int64_t> statement::opt_int64(int col) const {
   return int64(col);
 }
 int statement::column_index(std::string_view name) const {
+  // Records are read field by field in the order their columns were selected, so the search starts just after the
+  // column this thread found last in this statement: one comparison per field instead of a scan.
+  thread_local const sqlite3_stmt* last_stmt = nullptr;
+  thread_local int last_col = -1;
   int n = sqlite3_column_count(stmt_);
-  for (int i = 0; i < n; ++i)
-    if (const char* c = sqlite3_column_name(stmt_, i); c && name == c) return i;
+  int start = last_stmt == stmt_ ? last_col + 1 : 0;
+  for (int k = 0; k < n; ++k) {
+    int i = (start + k) % n;
+    if (const char* c = sqlite3_column_name(stmt_, i); c && name == c) {
+      last_stmt = stmt_;
+      last_col = i;
+      return i;
+    }
+  }
   return -1;
 }
 

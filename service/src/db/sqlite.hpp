@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -49,12 +50,23 @@ class connection {
   [[nodiscard]] sqlite3* handle() const { return db_; }
 
  private:
+  friend class statement;
+  // A finished statement is reset and kept for the next prepare of the same text on this connection, so a request
+  // path that runs the same queries again does not compile them again.
+  void keep_for_reuse(sqlite3_stmt* s);
+
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>, text_hash, std::equal_to<>> idle_;
+  std::size_t idle_count_ = 0;
 };
 
 class statement {
  public:
-  statement(connection& c, sqlite3_stmt* s) : conn_(&c), stmt_(s) {}
+  statement(connection& c, sqlite3_stmt* s, bool reusable = false) : conn_(&c), stmt_(s), reusable_(reusable) {}
   ~statement();
   statement(statement&& o) noexcept;
   statement& operator=(statement&&) = delete;
@@ -102,6 +114,7 @@ class statement {
  private:
   connection* conn_;
   sqlite3_stmt* stmt_;
+  bool reusable_ = false;  // handed back to its connection when done rather than finalised
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran.

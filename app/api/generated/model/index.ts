@@ -72,6 +72,8 @@ export * from './explanationStepKind';
 export * from './forbiddenResponse';
 export * from './getAccessPolicyParams';
 export * from './getAttendanceRulesParams';
+export * from './getHealth200';
+export * from './getHealth200Status';
 export * from './getMyAccessParams';
 export * from './getPersonAccessParams';
 export * from './idempotencyKeyParameter';
