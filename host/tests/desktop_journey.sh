@@ -11,6 +11,7 @@
 # 4. The page's process is killed: the window reloads the page, which says so.
 # 5. The service stops: the page says so plainly; started again, the page carries on without a reload.
 # 6. A Downloads folder that cannot be made: the export says it failed.
+# 6b. Someone is added from the Employees screen and listed.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -213,6 +214,13 @@ wait_for "$work/log.fail" "probe: export: " 180
 grep -F "probe: export: " "$work/log.fail" | grep -qF "Export failed: the file could not be saved in $HOME/Blocked." ||
   fail "a failed save read: $(grep -F 'probe: export: ' "$work/log.fail")"
 [ "$(cat "$HOME/Blocked")" = "not a folder" ] || fail "the file in the way was changed"
+close_program "$wid"
+
+# ---- 6b. staff: someone added from the Employees screen in the window -----------------------------------
+TAVRO_START_PATH=/staff/employees start_program log.staff staff
+wid=$(find_window)
+wait_for "$work/log.staff" "probe: employee added and listed" 180
+shot staff-employee-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------
