@@ -4,6 +4,11 @@ import path from 'node:path'
 import { cleanup } from '@testing-library/react'
 import { afterEach, beforeAll } from 'vitest'
 import { loadCore } from '@/app/core'
+import { registerTables } from '@/app/i18n'
+import { resources } from '@/app/i18n/all-tables'
+
+// Every text table up front: the page fetches them as it needs them, tests read them at once.
+registerTables(resources)
 
 afterEach(() => cleanup())
 

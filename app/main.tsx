@@ -19,7 +19,6 @@ import { queryClient } from '@/app/query-client'
 import { createAppRouter } from '@/app/router'
 import { startSession } from '@/app/session/session'
 import { showStartFailure } from '@/app/start-failure'
-import { TooltipProvider } from '@/app/ui/tooltip'
 import '@/assets/styles.css'
 
 const rootElement = document.getElementById('root')!
@@ -49,7 +48,8 @@ function Direction({ children }: { children: ReactNode }) {
 async function start() {
   // 1. Theme first, so the first paint has the right colours; the language sets lang/dir likewise.
   startTheme()
-  startLanguage()
+  // Its tables are fetched beside the core below.
+  const languageReady = startLanguage()
   // The build settings: a bad API base stops here with a plain message.
   try {
     checkClientSettings()
@@ -69,7 +69,7 @@ async function start() {
   void startErrorReporting()
   // 4. The computation core; the screens may call it only after this.
   try {
-    await loadComputationCore()
+    await Promise.all([loadComputationCore(), languageReady])
   } catch (error) {
     showStartFailure(rootElement, error)
     return
@@ -88,11 +88,9 @@ async function start() {
           <QueryClientProvider client={queryClient}>
             <ReducedMotion>
               <Direction>
-                <TooltipProvider delayDuration={200}>
-                  <ConfirmProvider>
-                    <RouterProvider router={router} />
-                  </ConfirmProvider>
-                </TooltipProvider>
+                <ConfirmProvider>
+                  <RouterProvider router={router} />
+                </ConfirmProvider>
               </Direction>
             </ReducedMotion>
           </QueryClientProvider>

@@ -1,6 +1,8 @@
 import { QueryClientProvider } from '@tanstack/react-query'
 import { RouterProvider, createMemoryHistory } from '@tanstack/react-router'
-import { render } from '@testing-library/react'
+import { render, screen, waitFor, within } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { expect } from 'vitest'
 import { fakeApi, type FakeRoutes } from '@/app/api/testing'
 import { ConfirmProvider } from '@/app/components/confirm-dialog'
 import { initI18n } from '@/app/i18n'
@@ -65,4 +67,24 @@ export async function renderApp(address: string, options: RenderAppOptions = {})
     </QueryClientProvider>,
   )
   return { ...utils, router, queryClient, requests }
+}
+
+/** Opens a select (a Radix combobox) as a person would and reads its options; Escape closes it again. */
+export async function selectOptions(trigger: HTMLElement): Promise<string[]> {
+  await userEvent.click(trigger)
+  const listbox = await screen.findByRole('listbox')
+  const options = within(listbox)
+    .getAllByRole('option')
+    .map((o) => o.textContent ?? '')
+  await userEvent.keyboard('{Escape}')
+  await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull())
+  return options
+}
+
+/** Opens a select and clicks the option with this name. */
+export async function chooseOption(trigger: HTMLElement, name: string): Promise<void> {
+  await userEvent.click(trigger)
+  const listbox = await screen.findByRole('listbox')
+  await userEvent.click(within(listbox).getByRole('option', { name }))
+  await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull())
 }

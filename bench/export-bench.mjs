@@ -96,7 +96,7 @@ async function runCase(kind) {
 if (process.argv[2]) {
   await runCase(process.argv[2])
 } else {
-  for (const kind of ['xlsx', 'csv']) {
+  for (const kind of (process.env.KINDS ?? 'xlsx,csv').split(',')) {
     const out = execFileSync(process.execPath, [fileURLToPath(import.meta.url), kind], {
       encoding: 'utf8',
       stdio: ['ignore', 'pipe', 'inherit'],
@@ -106,5 +106,6 @@ if (process.argv[2]) {
       `${r.kind.padEnd(5)} ${r.rows} rows × 8 columns: ${r.ms} ms, ${(r.bytes / 2 ** 20).toFixed(1)} MiB file, ` +
         `peak RSS ${r.peakMiB} MiB (${r.baselineMiB} MiB before the export)`,
     )
+    if (r.kind === 'xlsx') console.log(`node-xlsx-ms ${r.ms}`)
   }
 }

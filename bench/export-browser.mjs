@@ -18,9 +18,12 @@ await build({
   logLevel: 'warn',
   resolve: { alias: [{ find: /^@\//, replacement: `${repo}/` }] },
   build: { outDir: out, emptyOutDir: true, chunkSizeWarningLimit: 2000 },
+  worker: { format: 'es' },
 })
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.svg': 'image/svg+xml' }
+const kinds = (process.env.KINDS ?? 'xlsx,xlsx-page,csv').split(',')
+const results = {}
 const server = http.createServer((req, res) => {
   const url = new URL(req.url ?? '/', 'http://x').pathname
   const file =
@@ -40,7 +43,7 @@ const browser = await chromium.launch({
   args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--enable-precise-memory-info'],
 })
 try {
-  for (const kind of ['xlsx', 'csv']) {
+  for (const kind of kinds) {
     // A fresh page per case, so each heap peak is its own.
     const page = await browser.newPage()
     const cdp = await page.context().newCDPSession(page)
@@ -61,11 +64,13 @@ try {
     const result = await page.evaluate(([k, n]) => window.runExport(k, n), [kind, ROWS])
     clearInterval(timer)
     peak = Math.max(peak, await heap())
+    results[kind] = result
     console.log(
-      `${kind.padEnd(5)} ${ROWS} rows × 8 columns in Chromium: ${result.ms} ms, ${(result.bytes / 2 ** 20).toFixed(1)} MiB file, ` +
-        `peak JS heap ${(peak / 2 ** 20).toFixed(0)} MiB (${(before / 2 ** 20).toFixed(0)} MiB before)`,
+      `${kind.padEnd(9)} ${ROWS} rows × 8 columns in Chromium: ${result.ms} ms, ${(result.bytes / 2 ** 20).toFixed(1)} MiB file, ` +
+        `peak JS heap of the page ${(peak / 2 ** 20).toFixed(0)} MiB (${(before / 2 ** 20).toFixed(0)} MiB before), ` +
+        `longest wait for a frame ${result.longestFrameGapMs} ms${result.offThread ? ' (workbook in a worker)' : ''}`,
     )
-    if (kind === 'xlsx')
+    if (kind.startsWith('xlsx'))
       console.log(
         '      product wordmark rasterised to',
         await page.evaluate(() => window.logoSize('/tavro.svg')),
@@ -76,3 +81,5 @@ try {
   await browser.close()
   server.close()
 }
+if (results.xlsx)
+  console.log(`chromium-xlsx-ms ${results.xlsx.ms} frame-gap-ms ${results.xlsx.longestFrameGapMs}`)

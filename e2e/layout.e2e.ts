@@ -4,19 +4,23 @@ import { useBrowser } from './browser'
 describe('layout journeys', () => {
   const browser = useBrowser()
 
-  it('Ctrl+K opens the command palette, which finds a page by label and goes there', async () => {
+  it('Ctrl+K opens the command palette, which ranks the best match first and goes there by keyboard', async () => {
     const page = await browser.open('/')
     await page.getByRole('complementary', { name: 'Navigation' }).waitFor()
     await page.keyboard.press('Control+k')
     const input = page.getByPlaceholder('Search…')
     await input.waitFor()
-    await input.fill('sett')
-    // Inventory has a Settings leaf as well: the owner sees both, and picks the hub by its path
-    await page.getByRole('option', { name: /^Settings \/inventory\/settings$/ }).waitFor()
-    await page.getByRole('option', { name: /^Settings \/settings$/ }).click()
-    await page.waitForURL((url) => url.pathname === '/settings')
-    await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor()
-    // the scope travels with the navigation
+    await input.fill('Branches')
+    // "Branches" is the Branches page, not Branch setup; options are named by their label alone
+    await page.getByRole('option').first().waitFor()
+    expect(await page.getByRole('option').first().getAttribute('data-value')).toBe('/branches')
+    await expect.poll(() => page.getByRole('option', { name: 'Branches', exact: true }).count()).toBe(1)
+    await page.keyboard.press('Enter')
+    await page.waitForURL((url) => url.pathname === '/branches')
+    const heading = page.getByRole('heading', { name: 'Branches', level: 1 })
+    await heading.waitFor()
+    // the page's heading takes focus; the scope travels with the navigation
+    await expect.poll(() => heading.evaluate((h) => h === document.activeElement)).toBe(true)
     expect(new URL(page.url()).searchParams.get('preset')).toBe('30d')
   })
 

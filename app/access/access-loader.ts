@@ -1,4 +1,3 @@
-import { defaultsOfRole } from './catalogue'
 import type { Limits } from './limits'
 import { SIGNED_OUT_VIEW, type PermissionView } from './use-permissions'
 
@@ -65,20 +64,6 @@ export function viewFromAnswer(a: MyAccessAnswer): PermissionView {
   }
 }
 
-/** The catalogue's answer when there is no authorisation service. */
-export function viewFromCatalogue(role: string): PermissionView {
-  return {
-    ...SIGNED_OUT_VIEW,
-    status: 'ready',
-    owner: role === 'org_admin',
-    roleKinds: role === 'super_admin' ? [] : [role],
-    permissions: new Set(defaultsOfRole(role)),
-    askManager: new Set(),
-    everywhere: null,
-    limits: {},
-  }
-}
-
 export const PLATFORM_VIEW: PermissionView = {
   ...SIGNED_OUT_VIEW,
   status: 'ready',
@@ -132,6 +117,9 @@ export function createAccessLoader(deps: AccessLoaderDeps): AccessLoader {
     } catch (error) {
       if (mine !== generation) return
       if (statusOf(error) === 404) {
+        // The catalogue is a large table the page otherwise never needs before the access screens.
+        const { viewFromCatalogue } = await import('./catalogue-view')
+        if (mine !== generation) return
         fetchedAt = now()
         hasView = true
         deps.publish(viewFromCatalogue(u.role))

@@ -40,12 +40,17 @@ function harness(fetchMyAccess: () => Promise<MyAccessAnswer>, stored: Record<st
 
 const notFound = () => Promise.reject(Object.assign(new Error('Not found'), { response: { status: 404 } }))
 const settle = () => new Promise((r) => setTimeout(r, 0))
+// The catalogue fallback fetches the catalogue first (a module of its own in the page).
+const settleFallback = async () => {
+  await import('./catalogue-view')
+  await settle()
+}
 
 describe('permission view', () => {
   it('without an authorisation service a teller holds exactly the catalogue defaults of a teller', async () => {
     const h = harness(notFound)
     h.loader.setUser({ id: 'u1', role: 'teller' })
-    await settle()
+    await settleFallback()
     const expected = CAPABILITIES.filter((c) => c.tier !== 'legacy' && c.defaults.includes('teller')).map(
       (c) => c.key,
     )
@@ -63,7 +68,7 @@ describe('permission view', () => {
   it('the fallback makes an org_admin an owner', async () => {
     const h = harness(notFound)
     h.loader.setUser({ id: 'u2', role: 'org_admin' })
-    await settle()
+    await settleFallback()
     expect(h.last().owner).toBe(true)
     expect(h.last().can('staff.roles.manage')).toBe(true)
   })

@@ -1,7 +1,7 @@
 import { screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
 import { renderApp } from '@/app/test-utils'
-import { viewFromCatalogue } from './access-loader'
+import { viewFromCatalogue } from './catalogue-view'
 import { SIGNED_OUT_VIEW, publishPermissionView } from './use-permissions'
 
 afterEach(() => publishPermissionView(SIGNED_OUT_VIEW))

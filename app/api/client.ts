@@ -6,6 +6,7 @@ import axios, {
   type InternalAxiosRequestConfig,
 } from 'axios'
 import { sendFailureReport } from '@/app/error-reporting'
+import { loadErrorTexts } from '@/app/i18n'
 import { createFailureReporter, type ReportSink } from './failure-reports'
 import { DEFAULT_API_BASE, checkApiBase, parseApiSettings } from './settings'
 
@@ -115,7 +116,9 @@ export function createResponseFailureHandler(report: ReportSink) {
         scope.onUnauthorized?.()
       }
     }
-    return Promise.reject(error)
+    // Whoever catches the failure words it from the error texts, which the page fetches the first time it needs
+    // them: here, before the failure is handed on.
+    return loadErrorTexts().then(() => Promise.reject(error))
   }
 }
 

@@ -20,19 +20,22 @@ initI18n('en')
 beforeEach(() => run.mockReset())
 
 describe('ExportButton', () => {
-  it('exports a workbook and is busy until the export ends', async () => {
+  it('exports a workbook and is busy until the export ends, keeping focus and refusing a second press', async () => {
     const pending = deferred()
     run.mockReturnValue(pending.promise)
     render(<ExportButton source={source} />)
     const button = screen.getByRole('button', { name: 'Export Excel' })
     await userEvent.click(button)
     expect(run).toHaveBeenCalledWith('xlsx', source)
-    expect(button).toBeDisabled()
     expect(button).toHaveAttribute('aria-busy', 'true')
+    expect(button).toHaveAttribute('aria-disabled', 'true')
+    expect(button).toHaveFocus()
     await userEvent.click(button)
+    await userEvent.keyboard('{Enter}')
     expect(run).toHaveBeenCalledTimes(1)
     pending.resolve(true)
-    await vi.waitFor(() => expect(button).toBeEnabled())
+    await vi.waitFor(() => expect(button).not.toHaveAttribute('aria-busy'))
+    expect(button).toHaveFocus()
   })
 
   it('offers Excel and CSV through a menu whose trigger reads "Export Excel"', async () => {

@@ -46,8 +46,8 @@ export function ExportButton({ source, csv = false, disabled = false, className 
       <Button
         variant="outline"
         className={className}
-        disabled={disabled || busy}
-        aria-busy={busy}
+        disabled={disabled}
+        busy={busy}
         onClick={() => void handleExport('xlsx')}
       >
         {icon}

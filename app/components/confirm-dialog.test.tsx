@@ -1,6 +1,6 @@
 import { render, screen } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
-import { describe, expect, it } from 'vitest'
+import { beforeAll, describe, expect, it } from 'vitest'
 import { initI18n } from '@/app/i18n'
 import { ConfirmProvider, useConfirm, type ConfirmOptions } from './confirm-dialog'
 
@@ -25,6 +25,9 @@ async function ask(options: ConfirmOptions, act: () => Promise<void>) {
 }
 
 describe('confirmation dialog', () => {
+  // The dialog's module is fetched on the first question; fetch it up front so the first case does not time that.
+  beforeAll(() => import('./confirm-dialog-view'))
+
   it('answers true on confirm, with default labels', async () => {
     const answers = await ask({ title: 'Delete branch?' }, () =>
       userEvent.click(screen.getByRole('button', { name: 'Confirm' })),

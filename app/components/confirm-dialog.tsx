@@ -1,9 +1,18 @@
-import * as AlertDialog from '@radix-ui/react-alert-dialog'
-import { TriangleAlertIcon } from 'lucide-react'
-import { createContext, useCallback, useContext, useRef, useState, type ReactNode } from 'react'
-import { useTranslation } from 'react-i18next'
-import { buttonVariants } from '@/app/ui/button'
-import { cn } from '@/app/ui/cn'
+import {
+  createContext,
+  lazy,
+  Suspense,
+  useCallback,
+  useContext,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react'
+import { currentOpener, returnFocus } from '@/app/ui/focus-return'
+
+// The dialog itself (Radix's alert dialog and its focus and scroll handling) is fetched the first time a question is
+// asked: the sign-in page and most screens never ask one.
+const ConfirmDialogView = lazy(() => import('./confirm-dialog-view'))
 
 export type ConfirmOptions = {
   title: ReactNode
@@ -26,9 +35,10 @@ export function useConfirm(): Confirm {
 }
 
 export function ConfirmProvider({ children }: { children: ReactNode }) {
-  const { t } = useTranslation()
+  const [asked, setAsked] = useState(false)
   const [options, setOptions] = useState<ConfirmOptions | null>(null)
   const resolver = useRef<((answer: boolean) => void) | null>(null)
+  const opener = useRef<HTMLElement | null>(null)
 
   const settle = useCallback((answer: boolean) => {
     resolver.current?.(answer)
@@ -39,6 +49,8 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
   const confirm = useCallback<Confirm>((next) => {
     // A second question while one is open answers the first with false.
     resolver.current?.(false)
+    opener.current = currentOpener()
+    setAsked(true)
     setOptions(next)
     return new Promise<boolean>((resolve) => {
       resolver.current = resolve
@@ -48,44 +60,11 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
   return (
     <ConfirmContext.Provider value={confirm}>
       {children}
-      <AlertDialog.Root open={options !== null} onOpenChange={(open) => !open && settle(false)}>
-        <AlertDialog.Portal>
-          <AlertDialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
-          <AlertDialog.Content className="fixed start-1/2 top-1/2 z-50 grid w-[calc(100%-2rem)] max-w-md -translate-y-1/2 gap-4 rounded-lg border border-border bg-background p-6 shadow-lg ltr:-translate-x-1/2 rtl:translate-x-1/2">
-            <div className="flex gap-3">
-              {options?.destructive && (
-                <div className="flex size-10 shrink-0 items-center justify-center rounded-full bg-destructive/10 text-destructive">
-                  <TriangleAlertIcon className="size-5" aria-hidden />
-                </div>
-              )}
-              <div className="flex flex-col gap-2 text-start">
-                <AlertDialog.Title className="text-lg font-semibold">{options?.title}</AlertDialog.Title>
-                {options?.description ? (
-                  <AlertDialog.Description className="text-sm text-muted-foreground">
-                    {options.description}
-                  </AlertDialog.Description>
-                ) : (
-                  <AlertDialog.Description className="sr-only">{options?.title}</AlertDialog.Description>
-                )}
-              </div>
-            </div>
-            <div className="flex flex-col-reverse gap-2 sm:flex-row sm:justify-end">
-              <AlertDialog.Cancel
-                className={buttonVariants({ variant: 'outline' })}
-                onClick={() => settle(false)}
-              >
-                {options?.cancelLabel ?? t('common.cancel', 'Cancel')}
-              </AlertDialog.Cancel>
-              <AlertDialog.Action
-                className={cn(buttonVariants({ variant: options?.destructive ? 'destructive' : 'default' }))}
-                onClick={() => settle(true)}
-              >
-                {options?.confirmLabel ?? t('common.confirm', 'Confirm')}
-              </AlertDialog.Action>
-            </div>
-          </AlertDialog.Content>
-        </AlertDialog.Portal>
-      </AlertDialog.Root>
+      {asked && (
+        <Suspense fallback={null}>
+          <ConfirmDialogView options={options} settle={settle} onClosed={() => returnFocus(opener.current)} />
+        </Suspense>
+      )}
     </ConfirmContext.Provider>
   )
 }

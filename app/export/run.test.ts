@@ -3,6 +3,8 @@ import { describe, expect, it, vi } from 'vitest'
 import { SaveFailedError } from '@/app/desktop/downloads'
 import { ExportTooLargeError } from './fetch-all'
 import { downloadBlob, exportCsv, exportWorkbook, type ExportEnv } from './run'
+import { buildWorkbook } from './workbook'
+import type { WorkbookJob } from './workbook.worker'
 import { platformLocalParts } from './testing'
 import type { ExportRequest } from './types'
 
@@ -195,5 +197,78 @@ describe('the download', () => {
       click.mockRestore()
       vi.useRealTimers()
     }
+  })
+
+  describe('off the page thread', () => {
+    const sales: ExportRequest = {
+      filename: 'Tavro-Sales',
+      sheets: [
+        {
+          name: 'Sales',
+          title: 'Sales',
+          columns: [
+            { key: 'name', header: 'Name', accessor: (r: { item: { name: string } }) => r.item.name },
+            { key: 'paid_at', header: 'Paid at', type: 'dateTime' },
+            { key: 'total', header: 'Total', type: 'money', total: true },
+            { key: 'paid', header: 'Paid', type: 'bool' },
+          ],
+          rows: [
+            { item: { name: 'Latte' }, paid_at: Date.UTC(2026, 0, 31, 22, 30), total: 1050, paid: true },
+            { item: { name: 'Mocha' }, paid_at: 'not a date', total: 2000, paid: false },
+          ],
+          totals: true,
+        },
+      ],
+    }
+
+    // What a spreadsheet shows for a sheet: every cell's value, row by row.
+    const cellsOf = async (bytes: ArrayBuffer | Uint8Array) => {
+      const wb = new ExcelJS.Workbook()
+      await wb.xlsx.load(bytes as ArrayBuffer)
+      const out: unknown[][] = []
+      wb.worksheets[0]!.eachRow((row) => out.push((row.values as unknown[]).slice(1)))
+      return out
+    }
+
+    it('hands the worker cell values (accessors and calendar applied on the page) that make the same workbook', async () => {
+      const jobs: WorkbookJob[] = []
+      const { env, files } = setup({
+        loadExcel: undefined,
+        buildOffThread: async (job) => {
+          jobs.push(job)
+          // What the worker does with the job, in process.
+          const wb = buildWorkbook(ExcelJS, job.request, {
+            ...job,
+            localParts: () => {
+              throw new Error('the worker has no calendar')
+            },
+            resolved: true,
+          })
+          return (await wb.xlsx.writeBuffer()) as ArrayBuffer
+        },
+      })
+      expect(await exportWorkbook(sales, env)).toBe(true)
+      expect(jobs).toHaveLength(1)
+      // Nothing that cannot cross to a worker: structuredClone throws on a function.
+      expect(() => structuredClone(jobs[0])).not.toThrow()
+      expect(jobs[0]!.request.sheets[0]!.rows).toEqual([
+        // 22:30 UTC on 31 January is 00:30 on 1 February in Cairo: serial 46054 and half an hour.
+        ['Latte', expect.closeTo(46054 + 30 / 1440, 9), 10.5, '✓'],
+        ['Mocha', null, 20, '—'],
+      ])
+      const onPage = setup()
+      await exportWorkbook(sales, onPage.env)
+      const viaWorker = await cellsOf(await files[0]!.blob.arrayBuffer())
+      expect(viaWorker).toEqual(await cellsOf(await onPage.files[0]!.blob.arrayBuffer()))
+    })
+
+    it('builds on the page when no worker can be started', async () => {
+      const Excel = vi.fn(async () => ExcelJS)
+      const { env, files, events } = setup({ loadExcel: Excel, buildOffThread: async () => null })
+      expect(await exportWorkbook(sales, env)).toBe(true)
+      expect(Excel).toHaveBeenCalledTimes(1)
+      expect(files).toHaveLength(1)
+      expect(events.at(-1)).toBe('success(toast-1): Exported 2 rows')
+    })
   })
 })

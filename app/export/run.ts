@@ -5,7 +5,9 @@ import { ExportTooLargeError } from './fetch-all'
 import { DEFAULT_LOGO_URL, loadLogo, type LogoImage } from './logo'
 import { exportFileName } from './names'
 import type { ExportRequest, LocalPartsFn } from './types'
+import { resolveRequest } from './resolve'
 import { buildWorkbook, XLSX_TYPE, type ExcelModule } from './workbook'
+import type { WorkbookAnswer, WorkbookJob, WorkbookMessage } from './workbook.worker'
 
 export type Translate = (key: string, options?: Record<string, unknown>) => string
 
@@ -37,6 +39,11 @@ export type ExportEnv = {
   download?: (blob: Blob, fileName: string) => void | Promise<SavedDownload | void>
   /** The message for a failed request (the API client's), when it has one. */
   describeError?: (error: unknown) => string | undefined
+  /**
+   * Lays out and zips a workbook off the page's thread (answers the file's bytes), or answers null where no worker
+   * can be started, and the page builds it itself. Defaults to the bundled worker wherever workers exist.
+   */
+  buildOffThread?: (job: WorkbookJob) => Promise<ArrayBuffer | null>
 }
 
 /** A request, or the work of gathering one (fetching every page) shown under "Gathering data…". */
@@ -152,22 +159,86 @@ async function runExport(
   }
 }
 
+/**
+ * The bundled workbook worker, one per export. Answers null when no worker can be started here (a test's page, a
+ * web view without module workers): the page then builds the workbook itself. A worker that starts and then fails
+ * is an export failure.
+ */
+export async function buildInWorker(job: WorkbookJob): Promise<ArrayBuffer | null> {
+  let worker: Worker
+  try {
+    if (typeof Worker === 'undefined') return null
+    worker = new Worker(new URL('./workbook.worker.ts', import.meta.url), {
+      type: 'module',
+      name: 'workbook',
+    })
+  } catch {
+    return null
+  }
+  const answer = new Promise<ArrayBuffer | null>((resolve, reject) => {
+    worker.onmessage = (event: MessageEvent<WorkbookAnswer>) => {
+      worker.terminate()
+      if (event.data.ok) resolve(event.data.buffer)
+      else reject(new Error(event.data.message))
+    }
+    // The script itself could not be loaded or run (for example a policy that refuses it): build on the page.
+    worker.onerror = (event) => {
+      event.preventDefault()
+      worker.terminate()
+      resolve(null)
+    }
+  })
+  const post = (message: WorkbookMessage) => worker.postMessage(message)
+  post({
+    kind: 'job',
+    job: { ...job, request: { ...job.request, sheets: job.request.sheets.map((s) => ({ ...s, rows: [] })) } },
+  })
+  for (const [index, sheet] of job.request.sheets.entries()) {
+    for (let at = 0; at < sheet.rows.length; at += ROWS_PER_MESSAGE) {
+      post({ kind: 'rows', sheet: index, rows: sheet.rows.slice(at, at + ROWS_PER_MESSAGE) })
+      await new Promise((resolve) => setTimeout(resolve, 0))
+    }
+  }
+  post({ kind: 'build' })
+  return answer
+}
+
+/** Rows per message to the workbook worker: each copy stays well under a frame. */
+const ROWS_PER_MESSAGE = 1_000
+
 /** Builds the workbook and downloads it. Answers whether a file was saved. */
 export function exportWorkbook(source: ExportSource, env: ExportEnv): Promise<boolean> {
   return runExport(source, env, async (request, now) => {
-    const [Excel, logo] = await Promise.all([
-      (env.loadExcel ?? loadExcelJs)(),
-      (env.loadLogo ?? loadLogo)(request.logoUrl || DEFAULT_LOGO_URL),
-    ])
-    const wb = buildWorkbook(Excel, request, {
-      timeZone: env.timeZone,
-      localParts: env.localParts,
-      now,
-      generatedText: `${env.t('export.generated', { defaultValue: 'Generated' })}: ${env.formatDateTime(now)}`,
-      totalsLabel: env.t('export.totals', { defaultValue: 'TOTALS' }),
-      logo,
-    })
-    const buffer = await wb.xlsx.writeBuffer()
+    const generatedText = `${env.t('export.generated', { defaultValue: 'Generated' })}: ${env.formatDateTime(now)}`
+    const totalsLabel = env.t('export.totals', { defaultValue: 'TOTALS' })
+    // The logo is drawn on the page (an SVG needs a canvas) and handed over as bytes.
+    const logo = await (env.loadLogo ?? loadLogo)(request.logoUrl || DEFAULT_LOGO_URL)
+    const offThread = env.buildOffThread ?? (env.loadExcel ? null : buildInWorker)
+    let buffer: ArrayBuffer | Uint8Array | null = null
+    if (offThread) {
+      // The accessors and the core's calendar stay on the page: the rows go over as cell values.
+      const resolved = await resolveRequest(request, { timeZone: env.timeZone, localParts: env.localParts })
+      buffer = await offThread({
+        request: resolved,
+        timeZone: env.timeZone,
+        now,
+        generatedText,
+        totalsLabel,
+        logo,
+      })
+    }
+    if (!buffer) {
+      const Excel = await (env.loadExcel ?? loadExcelJs)()
+      const wb = buildWorkbook(Excel, request, {
+        timeZone: env.timeZone,
+        localParts: env.localParts,
+        now,
+        generatedText,
+        totalsLabel,
+        logo,
+      })
+      buffer = (await wb.xlsx.writeBuffer()) as ArrayBuffer
+    }
     return {
       blob: new Blob([buffer], { type: XLSX_TYPE }),
       fileName: exportFileName(request.filename, exportDay(env, now), 'xlsx'),

@@ -5,6 +5,7 @@ import { cellValue, rawValue, type CellContext } from './cells'
 import { ROW, ROW_HEIGHT, sheetLayout, subtitleLine, type SheetLayout } from './layout'
 import { DEFAULT_LOGO_FRAME, type LogoImage } from './logo'
 import { cleanTabName } from './names'
+import type { ResolvedRequest } from './resolve'
 import { EXPORT_COLORS as C, EXPORT_FONT, type ExportRequest, type ExportSheet } from './types'
 
 export type ExcelModule = typeof ExcelJS
@@ -17,6 +18,8 @@ export type WorkbookContext = CellContext & {
   /** The first cell of a totals row. */
   totalsLabel: string
   logo: LogoImage | null
+  /** The rows are already the cells as written, in column order (resolve.ts): nothing is converted here. */
+  resolved?: boolean
 }
 
 type Fill = ExcelJS.Fill
@@ -107,7 +110,9 @@ function dataRows(ws: ExcelJS.Worksheet, sheet: ExportSheet, layout: SheetLayout
     excelRow.height = ROW_HEIGHT.data
     const styles = r % 2 === 0 ? zebra : plain
     columns.forEach((column, c) => {
-      const value = cellValue(column.type, rawValue(column, row), ctx)
+      const value = ctx.resolved
+        ? ((row as (number | string | null)[])[c] ?? null)
+        : cellValue(column.type, rawValue(column, row), ctx)
       const cell = excelRow.getCell(c + 1)
       if (value !== null) cell.value = value
       cell.style = styles[c]!
@@ -170,7 +175,7 @@ export function addSheet(
 
 export function buildWorkbook(
   Excel: ExcelModule,
-  request: ExportRequest,
+  request: ExportRequest | ResolvedRequest,
   ctx: WorkbookContext,
 ): ExcelJS.Workbook {
   const wb = new Excel.Workbook()
@@ -183,7 +188,7 @@ export function buildWorkbook(
         extension: ctx.logo.extension,
       })
     : null
-  for (const sheet of request.sheets) addSheet(wb, sheet, request.meta, ctx, logoId)
+  for (const sheet of request.sheets) addSheet(wb, sheet as ExportSheet, request.meta, ctx, logoId)
   return wb
 }
 

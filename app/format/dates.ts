@@ -144,6 +144,15 @@ export function monthTitle(language: Language, year: number, month: number): str
 // 2024-01-06 is a Saturday: the business week runs Saturday to Friday.
 const SATURDAY = Date.UTC(2024, 0, 6)
 
+/** The weekday of a business day ("YYYY-MM-DD"), spelt in full: "Friday" ("الجمعة"). */
+export function weekdayOf(language: Language, day: string): string {
+  const [year, month, date] = day.split('-').map(Number) as [number, number, number]
+  const noon = new Date(0)
+  noon.setUTCFullYear(year, month - 1, date)
+  noon.setUTCHours(12)
+  return spell(language, noon, { weekday: 'long' })
+}
+
 /** The narrow weekday names of a Saturday-first week, in the language. */
 export function weekdayInitials(language: Language): string[] {
   return Array.from({ length: 7 }, (_, i) =>

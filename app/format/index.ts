@@ -40,6 +40,7 @@ export function createFormat(language: Language, zone: string) {
       dates.clockLabel(language, hourOrText, minute),
     monthTitle: (year: number, month: number) => dates.monthTitle(language, year, month),
     weekdayInitials: () => dates.weekdayInitials(language),
+    weekday: (day: string) => dates.weekdayOf(language, day),
     currencyLabel: (code?: string) => numbers.currencyLabel(language, code),
     initials: numbers.initials,
     unitLabel: numbers.unitLabel,

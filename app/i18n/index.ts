@@ -4,11 +4,15 @@ import type { Language } from '@/app/preferences/app-preferences'
 
 // Text tables: one JSON file per top-level section and language, app/i18n/locales/<lang>/<section>.json.
 // A file's content sits under its section name, so locales/en/nav.json {"orders": "Orders"} is `nav.orders`.
-type Table = Record<string, unknown>
-const files = import.meta.glob<Table>('./locales/*/*.json', { eager: true, import: 'default' })
+//
+// The page loads only what it shows: at start the interface language's tables without the error texts (one chunk
+// per language, fetched beside the computation core); the error texts the first time a request fails; the other
+// language when the user switches to it. Tests register every table up front (all-tables.ts).
+export type Table = Record<string, unknown>
+type Resources = Record<string, { translation: Table }>
 
-export function buildResources(modules: Record<string, Table>): Record<string, { translation: Table }> {
-  const resources: Record<string, { translation: Table }> = {}
+export function buildResources(modules: Record<string, Table>): Resources {
+  const resources: Resources = {}
   for (const [file, table] of Object.entries(modules)) {
     const match = /\/locales\/([^/]+)\/([^/]+)\.json$/.exec(file)
     if (!match) continue
@@ -19,24 +23,81 @@ export function buildResources(modules: Record<string, Table>): Record<string, {
   return resources
 }
 
-export const resources = buildResources(files)
-
 export const LANGUAGES: readonly Language[] = ['en', 'ar']
 
-/** Sets up the text tables synchronously; safe to call more than once. */
+const registered: Resources = {}
+
+/** Adds loaded tables; texts already shown re-render through react-i18next's store events. */
+export function registerTables(resources: Resources) {
+  for (const [lang, { translation }] of Object.entries(resources)) {
+    registered[lang] ??= { translation: {} }
+    Object.assign(registered[lang].translation, translation)
+    if (i18next.isInitialized) i18next.addResourceBundle(lang, 'translation', translation, true, true)
+  }
+}
+
+type Part = 'interface' | 'errors'
+const loaders: Record<Language, Record<Part, () => Promise<{ default: Resources }>>> = {
+  en: { interface: () => import('./tables/en'), errors: () => import('./tables/en-errors') },
+  ar: { interface: () => import('./tables/ar'), errors: () => import('./tables/ar-errors') },
+}
+const loading = new Map<string, Promise<void>>()
+
+function hasSection(language: Language, section: string) {
+  return registered[language]?.translation[section] !== undefined
+}
+
+/** Loads one part of a language's tables once (already registered tables count as loaded). */
+export function loadTables(language: Language, part: Part): Promise<void> {
+  if (part === 'errors' ? hasSection(language, 'errors') : hasSection(language, 'common'))
+    return Promise.resolve()
+  const key = `${language}:${part}`
+  let pending = loading.get(key)
+  if (!pending) {
+    pending = loaders[language][part]().then(
+      (m) => registerTables(m.default),
+      (error: unknown) => {
+        loading.delete(key)
+        throw error
+      },
+    )
+    loading.set(key, pending)
+  }
+  return pending
+}
+
+/** A language's interface texts, and its error texts too once any have been needed. */
+export async function loadLanguage(language: Language): Promise<void> {
+  const withErrors = LANGUAGES.some((l) => hasSection(l, 'errors'))
+  await Promise.all([loadTables(language, 'interface'), withErrors ? loadTables(language, 'errors') : null])
+}
+
+/** The error texts of the interface language (and English, the fallback); a failure to load leaves the texts by
+ * status and the server's own words. */
+export async function loadErrorTexts(): Promise<void> {
+  const language: Language = i18next.language === 'ar' ? 'ar' : 'en'
+  try {
+    await Promise.all([loadTables(language, 'errors'), language === 'en' ? null : loadTables('en', 'errors')])
+  } catch {
+    // Not fatal: messages fall back as described.
+  }
+}
+
+/** Sets up the text tables synchronously with what is registered; safe to call more than once. */
 export function initI18n(language: Language) {
   if (i18next.isInitialized) {
     if (i18next.language !== language) void i18next.changeLanguage(language)
     return i18next
   }
   void i18next.use(initReactI18next).init({
-    resources,
+    resources: registered,
     lng: language,
     fallbackLng: 'en',
     supportedLngs: LANGUAGES as Language[],
     interpolation: { escapeValue: false }, // React escapes; texts are never rendered as markup
     returnNull: false,
     initAsync: false,
+    partialBundledLanguages: true,
   })
   return i18next
 }

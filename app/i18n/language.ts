@@ -1,4 +1,4 @@
-import { i18next, initI18n } from '@/app/i18n'
+import { i18next, initI18n, loadLanguage, loadTables } from '@/app/i18n'
 import {
   languageOfTag,
   preferences,
@@ -43,19 +43,28 @@ function applyToDocument(language: Language) {
   root.dir = directionOf(language)
 }
 
-/** Start: load the tables and set the document's language and direction before anything renders. */
-export function startLanguage() {
+/**
+ * Start: set the document's language and direction before anything renders, and fetch that language's tables
+ * (the application mounts once they are in).
+ */
+export function startLanguage(): Promise<void> {
   const language = chooseStartLanguage()
   initI18n(language)
   applyToDocument(language)
   if (preferencesStore.get().language !== language) preferences.setLanguage(language)
   localStore.setItem(LANGUAGE_KEY, language)
+  return loadTables(language, 'interface')
 }
 
-/** Switches the interface language at once and remembers the choice. */
-export function setLanguage(language: Language) {
+/** Switches the interface language, once its tables are in, and remembers the choice. */
+export async function setLanguage(language: Language) {
   localStore.setItem(LANGUAGE_KEY, language)
   preferences.setLanguage(language)
+  try {
+    await loadLanguage(language)
+  } catch {
+    // Offline or an updated build: the texts fall back to English rather than leaving the choice undone.
+  }
   applyToDocument(language)
-  void i18next.changeLanguage(language)
+  await i18next.changeLanguage(language)
 }

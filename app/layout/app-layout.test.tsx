@@ -118,8 +118,60 @@ describe('branch picker', () => {
       routes: { 'GET /branches': { status: 200, data: [{ id: 'b1', name: 'Zamalek', kind: 'branch' }] } },
     })
     await screen.findByRole('heading', { name: 'Orders' })
-    const pickers = () => screen.queryAllByRole('button', { name: 'Branch' })
+    const pickers = () => screen.queryAllByRole('button', { name: /^Branch: / })
     if (shown) await waitFor(() => expect(pickers().length).toBeGreaterThan(0))
     else expect(pickers()).toHaveLength(0)
+  })
+})
+
+describe('branch picker while the service does not answer', () => {
+  it('says the branches could not load, and lists them after Retry', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, owner: true, permissions: new Set(sell) })
+    let answering = false
+    await renderApp('/orders', {
+      routes: {
+        'GET /branches': () =>
+          answering
+            ? { status: 200, data: [{ id: 'b1', name: 'Zamalek', kind: 'branch' }] }
+            : 'network-error',
+      },
+    })
+    const picker = await screen.findByRole(
+      'button',
+      { name: "Branch: Branches couldn't load" },
+      { timeout: 5_000 },
+    )
+    await userEvent.click(picker)
+    expect(await screen.findByRole('alert')).toHaveTextContent('Check that the Tavro service is running')
+    answering = true
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Retry' }))
+    await waitFor(() =>
+      expect(screen.getByRole('button', { name: 'Branch: All branches' })).toBeInTheDocument(),
+    )
+    await userEvent.click(screen.getByRole('button', { name: 'Branch: All branches' }))
+    expect(await screen.findByRole('menuitem', { name: 'Zamalek' })).toBeInTheDocument()
+  })
+})
+
+describe('keyboard and screen reader', () => {
+  it('names the page in the title, skips to content, and moves focus to the heading after navigation', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, permissions: new Set(sell) })
+    await renderApp('/orders')
+    await screen.findByRole('heading', { name: 'Orders' })
+    await waitFor(() => expect(document.title).toBe('Orders · Tavro POS'))
+
+    ;(document.activeElement as HTMLElement | null)?.blur()
+    await userEvent.tab()
+    const skip = screen.getByRole('link', { name: 'Skip to content' })
+    expect(skip).toHaveFocus()
+    await userEvent.keyboard('{Enter}')
+    expect(screen.getByRole('heading', { name: 'Orders', level: 1 })).toHaveFocus()
+
+    const group = screen.getByRole('region', { name: 'Sell' })
+    await userEvent.click(within(group).getByRole('button', { name: '1 more' }))
+    await userEvent.click(within(group).getByRole('link', { name: 'Customers' }))
+    const heading = await screen.findByRole('heading', { name: 'Customers', level: 1 })
+    await waitFor(() => expect(heading).toHaveFocus())
+    await waitFor(() => expect(document.title).toBe('Customers · Tavro POS'))
   })
 })

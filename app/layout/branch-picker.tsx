@@ -1,5 +1,5 @@
 import { useRouterState } from '@tanstack/react-router'
-import { CheckIcon, ChevronsUpDownIcon, StoreIcon } from 'lucide-react'
+import { CheckIcon, ChevronsUpDownIcon, RotateCwIcon, StoreIcon, TriangleAlertIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { useLocalName } from '@/app/i18n/bilingual-name'
 import { branchOptions, type ScopeBranch } from '@/app/scope/branch-rules'
@@ -20,14 +20,19 @@ export function BranchPicker() {
   const scope = useScope()
   const nameOf = useLocalName()
   const pathname = useRouterState({ select: (s) => s.location.pathname })
-  const { data, isLoading } = useScopeBranches()
+  const { data, isLoading, isError, refetch } = useScopeBranches()
   const { branches, warehouses } = branchOptions(data ?? [], pathname)
   const selected = [...branches, ...warehouses].find((b) => b.id === scope.branchId)
+  // A failed read says so (the service may be down) instead of offering "All branches" alone; the
+  // branches already read stay on offer.
+  const failed = isError && !data
   const label = isLoading
     ? t('scope.loading', 'Loading…')
-    : selected
-      ? nameOf(selected)
-      : t('scope.allBranches', 'All branches')
+    : failed
+      ? t('scope.branchesFailed', "Branches couldn't load")
+      : selected
+        ? nameOf(selected)
+        : t('scope.allBranches', 'All branches')
 
   const item = (branch: ScopeBranch | null) => {
     const id = branch?.id ?? null
@@ -46,14 +51,30 @@ export function BranchPicker() {
           variant="outline"
           size="sm"
           className="max-w-56 justify-between"
-          aria-label={t('scope.branch', 'Branch')}
+          aria-label={t('scope.branchNamed', { value: label })}
         >
-          <StoreIcon aria-hidden />
+          {failed ? (
+            <TriangleAlertIcon aria-hidden className="text-destructive" />
+          ) : (
+            <StoreIcon aria-hidden />
+          )}
           <span className="truncate">{label}</span>
           <ChevronsUpDownIcon aria-hidden className="opacity-50" />
         </Button>
       </DropdownMenuTrigger>
       <DropdownMenuContent align="start" className="max-h-80 overflow-y-auto">
+        {failed ? (
+          <>
+            <DropdownMenuLabel role="alert" className="max-w-64 text-sm font-normal text-destructive">
+              {t('scope.branchesFailedHint')}
+            </DropdownMenuLabel>
+            <DropdownMenuItem onSelect={() => void refetch()}>
+              <RotateCwIcon aria-hidden />
+              {t('common.retry', 'Retry')}
+            </DropdownMenuItem>
+            <DropdownMenuSeparator />
+          </>
+        ) : null}
         {item(null)}
         {branches.map(item)}
         {warehouses.length > 0 && (

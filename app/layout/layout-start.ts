@@ -8,7 +8,7 @@ import {
   type ScopePreset,
 } from '@/app/preferences/app-preferences'
 import type { ScopeSearch } from '@/app/routes/scope-search'
-import { reconcileBranch, resolveActiveTimezone } from '@/app/scope/branch-rules'
+import { reconcileBranch, resolveActiveDayStart, resolveActiveTimezone } from '@/app/scope/branch-rules'
 import { useGetOrg } from '@/app/api/generated/orgs/orgs'
 import { useActiveOrgId, useScopeBranches } from '@/app/scope/scope-data'
 
@@ -93,14 +93,23 @@ export function useLayoutStart() {
   const waitingForOrg = !selectedBranch && canReadOrgSettings && orgId !== null && org.isPending
   const known = branches !== undefined && view.status === 'ready' && !waitingForOrg
   const orgTimezone = org.data?.timezone ?? null
+  const orgDayStartsAt = org.data?.day_starts_at ?? null
+  const storedDayStart = usePreferences((p) => p.activeDayStart)
   useEffect(() => {
     if (!known) return
-    const zone = resolveActiveTimezone({
-      selectedBranch,
-      canReadOrgSettings,
-      orgTimezone,
-      branches: branches ?? [],
-    })
+    const input = { selectedBranch, canReadOrgSettings, branches: branches ?? [] }
+    const zone = resolveActiveTimezone({ ...input, orgTimezone })
     if (zone !== storedZone) preferences.setActiveTimezone(zone)
-  }, [known, branches, selectedBranch, canReadOrgSettings, orgTimezone, storedZone])
+    const dayStart = resolveActiveDayStart({ ...input, orgDayStartsAt })
+    if (JSON.stringify(dayStart) !== JSON.stringify(storedDayStart)) preferences.setActiveDayStart(dayStart)
+  }, [
+    known,
+    branches,
+    selectedBranch,
+    canReadOrgSettings,
+    orgTimezone,
+    orgDayStartsAt,
+    storedZone,
+    storedDayStart,
+  ])
 }

@@ -9,8 +9,10 @@ import {
   CoffeeIcon,
   CupSodaIcon,
   GiftIcon,
+  KeyRoundIcon,
   LayersIcon,
   LayoutDashboardIcon,
+  ListChecksIcon,
   MonitorSmartphoneIcon,
   PackageIcon,
   ReceiptIcon,
@@ -244,6 +246,22 @@ export const NAVIGATION: readonly NavGroup[] = [
       leaf('nav.branches', 'Branches', StoreIcon, '/branches'),
       leaf('nav.devices', 'Devices', MonitorSmartphoneIcon, '/devices', ['branches.edit', 'till.open']),
       leaf('nav.users', 'Users & Permissions', ShieldCheckIcon, '/access/users'),
+    ],
+  },
+]
+
+/**
+ * Pages the palette finds that the sidebar reaches through another page (the access screens' tabs). Shown
+ * by the same rules as the sidebar's entries (their routes' `requires`).
+ */
+export const PALETTE_EXTRAS: readonly NavGroup[] = [
+  {
+    key: 'admin',
+    labelKey: 'nav.admin',
+    label: 'Administration',
+    entries: [
+      leaf('pages.roles', 'Roles & Permissions', KeyRoundIcon, '/access/roles'),
+      leaf('pages.review', 'Access review', ListChecksIcon, '/access/review'),
     ],
   },
 ]

@@ -3,13 +3,9 @@ import { useMemo, useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import { useFormat } from '@/app/format'
 import type { ScopePreset } from '@/app/preferences/app-preferences'
-import {
-  businessDayOf,
-  compareDays,
-  endOfBusinessDay,
-  startOfBusinessDay,
-  type BusinessDay,
-} from '@/app/scope/business-calendar'
+import { compareDays, dayKey, type BusinessDay } from '@/app/scope/business-calendar'
+import { parseDayKey } from '@/app/time/business-calendar'
+import { businessDayAt, businessDayOf, businessDayView, type DayRule } from '@/app/time/business-day'
 import { monthGrid, nextRangeDraft, type RangeDraft } from '@/app/scope/calendar-grid'
 import { useScope } from '@/app/scope/use-scope'
 import { Button } from '@/app/ui/button'
@@ -29,7 +25,15 @@ export function PeriodPicker() {
   const scope = useScope()
   const format = useFormat()
   const [open, setOpen] = useState(false)
+  // Days that start after midnight say so, on the button and beside the presets.
+  const dayStartsAt = useMemo(() => businessDayView(scope.dayRule).dayEndsAt, [scope.dayRule])
+  const until = dayStartsAt && (scope.preset === 'today' || scope.preset === 'yesterday')
 
+  const arrow = i18n.dir() === 'rtl' ? '←' : '→'
+  const text =
+    scope.preset === 'custom'
+      ? `${format.date(scope.from)} ${arrow} ${format.date(scope.to)}`
+      : t(PRESETS.find((p) => p.value === scope.preset)!.key)
   const label =
     scope.preset === 'custom' ? (
       <span>
@@ -46,9 +50,12 @@ export function PeriodPicker() {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button variant="outline" size="sm" aria-label={t('scope.period', 'Period')}>
+        <Button variant="outline" size="sm" aria-label={t('scope.periodNamed', { value: text })}>
           <CalendarIcon aria-hidden />
           {label}
+          {until && (
+            <span className="text-muted-foreground">{t('scope.untilTime', { time: dayStartsAt })}</span>
+          )}
         </Button>
       </PopoverTrigger>
       <PopoverContent align="start" className="flex w-auto flex-col gap-3 p-3 sm:flex-row">
@@ -67,9 +74,14 @@ export function PeriodPicker() {
               {t(p.key, p.label)}
             </Button>
           ))}
+          {dayStartsAt && (
+            <p className="px-3 pt-1 text-xs text-muted-foreground" data-testid="day-ends-note">
+              {t('scope.dayEndsAt', { time: dayStartsAt })}
+            </p>
+          )}
         </div>
         <RangeCalendar
-          timeZone={scope.timeZone}
+          dayRule={scope.dayRule}
           initial={scope.preset === 'custom' ? { from: scope.from, to: scope.to } : null}
           onApply={(from, to) => {
             scope.setCustomRange(from, to)
@@ -82,21 +94,20 @@ export function PeriodPicker() {
 }
 
 type RangeCalendarProps = {
-  timeZone: string
+  dayRule: DayRule
   initial: { from: Date; to: Date } | null
   onApply: (from: Date, to: Date) => void
 }
 
-/** A month calendar in the business time zone: weeks from Saturday, future days disabled. */
-export function RangeCalendar({ timeZone, initial, onApply }: RangeCalendarProps) {
+/** A month calendar of business days: weeks from Saturday, future days disabled. */
+export function RangeCalendar({ dayRule, initial, onApply }: RangeCalendarProps) {
   const { t } = useTranslation()
   const format = useFormat()
   const weekdays = useMemo(() => format.weekdayInitials(), [format])
-  const today = businessDayOf(new Date(), timeZone)
+  const dayAt = (instant: Date) => parseDayKey(businessDayAt(dayRule, instant).date)
+  const today = dayAt(new Date())
   const [draft, setDraft] = useState<RangeDraft>(() =>
-    initial
-      ? { start: businessDayOf(initial.from, timeZone), end: businessDayOf(initial.to, timeZone) }
-      : { start: null, end: null },
+    initial ? { start: dayAt(initial.from), end: dayAt(initial.to) } : { start: null, end: null },
   )
   const [view, setView] = useState(() => ({
     year: (draft.start ?? today).year,
@@ -175,7 +186,10 @@ export function RangeCalendar({ timeZone, initial, onApply }: RangeCalendarProps
         onClick={() => {
           if (!draft.start) return
           const last = draft.end ?? draft.start
-          onApply(startOfBusinessDay(draft.start, timeZone), endOfBusinessDay(last, timeZone))
+          onApply(
+            new Date(businessDayOf(dayRule, dayKey(draft.start)).start),
+            new Date(businessDayOf(dayRule, dayKey(last)).end - 1),
+          )
         }}
       >
         {t('common.apply', 'Apply')}

@@ -6,6 +6,7 @@ describe('the cached answers an event makes stale', () => {
   it.each([
     ['resync', 'all'],
     ['branch.settings_changed', ['/branches']],
+    ['org.settings_changed', ['/orgs', '/branches']],
     ['access.changed', ['/authz', '/users']],
     ['ticket.table_changed', ['/floor', '/open-tickets']],
     ['staff.employee_changed', ['/staff']],

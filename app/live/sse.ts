@@ -64,6 +64,8 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   if (event.startsWith('till.')) return ['/tills', '/reports']
   if (event === 'payment_methods.availability_changed') return ['/payment-methods']
   if (event === 'branch.settings_changed') return ['/branches']
+  // The business's own settings: its zone and the default day start of "All branches" and of new branches.
+  if (event === 'org.settings_changed') return ['/orgs', '/branches']
   // Account writes publish access.changed too: a new, switched-off or re-roled account changes the staff list.
   if (event === 'access.changed') return ['/authz', '/users']
   if (event === 'branch.plan_changed') return ['/branch-plan', '/kitchen']

@@ -1,4 +1,5 @@
 import { localStore } from '@/app/storage/guarded-storage'
+import { MIDNIGHT, type DayStart } from '@/app/time/business-day'
 import { createPersistedStore, useStore } from '@/app/storage/persisted-store'
 
 export const SCOPE_PRESETS = ['today', 'yesterday', '7d', '30d', 'mtd', 'custom'] as const
@@ -13,6 +14,8 @@ export type AppPreferences = {
   language: Language
   sidebarCollapsed: boolean
   activeTimezone: string
+  /** When the business day starts in the scope (the branch's, or the organisation's default on all branches). */
+  activeDayStart: DayStart
 }
 
 export const DEFAULT_TIMEZONE = 'Africa/Cairo'
@@ -35,6 +38,7 @@ export function defaultPreferences(): AppPreferences {
     language: browserLanguage(),
     sidebarCollapsed: false,
     activeTimezone: DEFAULT_TIMEZONE,
+    activeDayStart: MIDNIGHT,
   }
 }
 
@@ -51,7 +55,20 @@ export function sanitizePreferences(stored: Partial<AppPreferences>): Partial<Ap
   if (typeof stored.sidebarCollapsed === 'boolean') out.sidebarCollapsed = stored.sidebarCollapsed
   if (typeof stored.activeTimezone === 'string' && stored.activeTimezone)
     out.activeTimezone = stored.activeTimezone
+  if (isDayStart(stored.activeDayStart)) out.activeDayStart = stored.activeDayStart
   return out
+}
+
+const isMinutes = (v: unknown) => Number.isInteger(v) && (v as number) >= 0 && (v as number) <= 359
+
+function isDayStart(v: unknown): v is DayStart {
+  if (typeof v !== 'object' || v === null) return false
+  const d = v as Record<string, unknown>
+  return (
+    isMinutes(d.cutover) &&
+    isMinutes(d.previous) &&
+    (d.from === null || (typeof d.from === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(d.from)))
+  )
 }
 
 export const PREFERENCES_KEY = 'tavro.app'
@@ -90,6 +107,9 @@ export const preferences = {
   },
   setActiveTimezone(zone: string) {
     preferencesStore.set({ activeTimezone: zone || DEFAULT_TIMEZONE })
+  },
+  setActiveDayStart(dayStart: DayStart) {
+    preferencesStore.set({ activeDayStart: dayStart })
   },
   setLanguage(language: Language) {
     preferencesStore.set({ language })

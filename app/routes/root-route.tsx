@@ -22,10 +22,17 @@ function RootComponent() {
   const user = useCurrentUser()
   const { t } = useTranslation()
   const pathname = useRouterState({ select: (s) => s.location.pathname })
+  const titleKey = useRouterState({
+    select: (s) => [...s.matches].reverse().find((m) => m.staticData?.titleKey)?.staticData?.titleKey,
+  })
 
+  // Each signed-in page names itself first ("Branches · Tavro POS"), so tabs, history and screen
+  // readers tell pages apart.
   useEffect(() => {
-    if (user) document.title = t('common.productTitle', 'Tavro POS')
-  }, [user, t])
+    if (!user) return
+    const product = t('common.productTitle', 'Tavro POS')
+    document.title = titleKey ? t('common.pageTitle', { page: t(titleKey), product }) : product
+  }, [user, t, titleKey])
 
   useEffect(() => {
     // The entry page's about section describes the product to visitors; hide it once inside.

@@ -1,4 +1,5 @@
 import { isUnder } from '@/app/layout/nav-rules'
+import { dayStartMinutes, dayStartOf, MIDNIGHT, type DayStart } from '@/app/time/business-day'
 
 export type ScopeBranch = {
   id: string
@@ -8,6 +9,9 @@ export type ScopeBranch = {
   kind?: string | null
   is_active?: boolean | null
   timezone?: string | null
+  day_starts_at?: string | null
+  day_starts_from?: string | null
+  previous_day_starts_at?: string | null
 }
 
 const active = (b: ScopeBranch) => b.is_active !== false
@@ -66,4 +70,23 @@ export function resolveActiveTimezone(input: {
     if (zone) return zone
   }
   return DEFAULT_ZONE
+}
+
+/**
+ * When the business day starts in the scope, chosen as the zone is: the selected branch's; on all branches the
+ * organisation's default for those who may read it; else that of the first branch that gives the zone.
+ */
+export function resolveActiveDayStart(input: {
+  selectedBranch: ScopeBranch | null | undefined
+  canReadOrgSettings: boolean
+  orgDayStartsAt: string | null | undefined
+  branches: readonly ScopeBranch[]
+}): DayStart {
+  if (input.selectedBranch) return dayStartOf(input.selectedBranch)
+  if (input.canReadOrgSettings) {
+    const cutover = dayStartMinutes(input.orgDayStartsAt) ?? 0
+    return { cutover, from: null, previous: cutover }
+  }
+  const first = input.branches.find((b) => b.timezone)
+  return first ? dayStartOf(first) : MIDNIGHT
 }

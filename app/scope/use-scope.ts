@@ -2,6 +2,8 @@ import { useNavigate, useSearch } from '@tanstack/react-router'
 import { useMemo } from 'react'
 import { preferences, usePreferences, type ScopePreset } from '@/app/preferences/app-preferences'
 import { clearedLegacyRange, validateScopeSearch, type ScopeSearch } from '@/app/routes/scope-search'
+import type { DayRule } from '@/app/time/business-day'
+import { useDayRule } from '@/app/time/use-business-day'
 import { presetRange } from './business-calendar'
 
 export const ALL_BRANCHES_ID = '00000000-0000-0000-0000-000000000000'
@@ -15,13 +17,15 @@ export type Scope = {
   from: Date
   to: Date
   timeZone: string
+  /** The zone and day start the period's days are cut by. */
+  dayRule: DayRule
   setBranch: (branchId: string | null) => void
   setPreset: (preset: Exclude<ScopePreset, 'custom'>) => void
   setCustomRange: (from: Date, to: Date) => void
 }
 
-/** Branch and period from the address, with the period computed in the business time zone. */
-export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = new Date()) {
+/** Branch and period from the address, with the period's days cut by the business day of the scope. */
+export function deriveScope(search: ScopeSearch, dayRule: DayRule | string, now: Date = new Date()) {
   const branchId = search.branchId ?? null
   const custom = search.preset === 'custom' && search.scopeFrom !== undefined && search.scopeTo !== undefined
   const preset: ScopePreset = custom
@@ -32,7 +36,7 @@ export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = n
   const range =
     preset === 'custom'
       ? { from: new Date(search.scopeFrom!), to: new Date(search.scopeTo!) }
-      : presetRange(preset, now, timeZone)
+      : presetRange(preset, now, dayRule)
   return {
     branchId,
     scopeBranchId: branchId ?? ALL_BRANCHES_ID,
@@ -46,15 +50,17 @@ export function deriveScope(search: ScopeSearch, timeZone: string, now: Date = n
 export function useScope(): Scope {
   const search = validateScopeSearch(useSearch({ strict: false }) as Record<string, unknown>)
   const timeZone = usePreferences((p) => p.activeTimezone)
+  const dayRule = useDayRule()
   const navigate = useNavigate()
   const { branchId, preset, scopeFrom, scopeTo } = search
   const derived = useMemo(
-    () => deriveScope({ branchId, preset, scopeFrom, scopeTo }, timeZone),
-    [branchId, preset, scopeFrom, scopeTo, timeZone],
+    () => deriveScope({ branchId, preset, scopeFrom, scopeTo }, dayRule),
+    [branchId, preset, scopeFrom, scopeTo, dayRule],
   )
   return {
     ...derived,
     timeZone,
+    dayRule,
     setBranch(next) {
       preferences.setSelectedBranch(next)
       void navigate({

@@ -3,6 +3,7 @@ import { XIcon } from 'lucide-react'
 import type { ComponentProps } from 'react'
 import { useTranslation } from 'react-i18next'
 import { cn } from './cn'
+import { useFocusReturn } from './focus-return'
 
 export const Dialog = DialogPrimitive.Root
 export const DialogTrigger = DialogPrimitive.Trigger
@@ -22,9 +23,11 @@ export function DialogContent({
   className,
   children,
   showClose = true,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showClose?: boolean }) {
   const { t } = useTranslation()
+  const returnFocus = useFocusReturn(onCloseAutoFocus)
   return (
     <DialogPrimitive.Portal>
       <DialogOverlay />
@@ -34,12 +37,13 @@ export function DialogContent({
           'fixed start-1/2 top-1/2 z-50 grid w-[calc(100%-2rem)] max-w-lg -translate-y-1/2 gap-4 rounded-lg border border-border bg-background p-6 shadow-lg ltr:-translate-x-1/2 rtl:translate-x-1/2',
           className,
         )}
+        onCloseAutoFocus={returnFocus}
         {...props}
       >
         {children}
         {showClose && (
           <DialogPrimitive.Close className="absolute end-4 top-4 rounded-sm opacity-70 hover:opacity-100 focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none">
-            <XIcon className="size-4" />
+            <XIcon aria-hidden className="size-4" />
             <span className="sr-only">{t('common.close', 'Close')}</span>
           </DialogPrimitive.Close>
         )}

@@ -2,7 +2,8 @@
 // it in the browser, with the ExcelJS browser build loaded on first use as in the application.
 import { sheetToCsv } from '@/app/export/csv'
 import { loadLogo } from '@/app/export/logo'
-import { loadExcelJs } from '@/app/export/run'
+import { resolveRequest } from '@/app/export/resolve'
+import { buildInWorker, loadExcelJs } from '@/app/export/run'
 import { platformLocalParts } from '@/app/export/testing'
 import type { ExportRequest } from '@/app/export/types'
 import { buildWorkbook } from '@/app/export/workbook'
@@ -44,31 +45,61 @@ function request(rowCount: number): ExportRequest {
 
 declare global {
   interface Window {
-    runExport: (kind: 'xlsx' | 'csv', rows: number) => Promise<{ ms: number; bytes: number }>
+    runExport: (
+      kind: 'xlsx' | 'csv' | 'xlsx-page',
+      rows: number,
+    ) => Promise<{ ms: number; bytes: number; longestFrameGapMs: number; offThread: boolean }>
     logoSize: (url: string) => Promise<{ width?: number; height?: number; bytes: number } | null>
+  }
+}
+
+// The longest time the page went without a frame while `work` ran.
+async function watchingFrames<T>(work: () => Promise<T>): Promise<{ value: T; longestGap: number }> {
+  let last = performance.now()
+  let longestGap = 0
+  let running = true
+  const tick = (now: number) => {
+    longestGap = Math.max(longestGap, now - last)
+    last = now
+    if (running) requestAnimationFrame(tick)
+  }
+  requestAnimationFrame(tick)
+  try {
+    const value = await work()
+    return { value, longestGap: Math.max(longestGap, performance.now() - last) }
+  } finally {
+    running = false
   }
 }
 
 window.runExport = async (kind, rows) => {
   const req = request(rows)
-  const Excel = kind === 'xlsx' ? await loadExcelJs() : null
+  // ExcelJS on the page is fetched ahead, as the page path in the application would have it by then.
+  const Excel = kind === 'xlsx-page' ? await loadExcelJs() : null
+  const cellContext = { timeZone: 'Africa/Cairo', localParts: platformLocalParts }
   const t0 = performance.now()
-  let bytes: number
-  if (Excel) {
-    const wb = buildWorkbook(Excel, req, {
-      timeZone: 'Africa/Cairo',
-      localParts: platformLocalParts,
-      now: Date.now(),
-      generatedText: 'Generated: now',
-      totalsLabel: 'TOTALS',
-      logo: await loadLogo('/tavro.svg'),
-    })
-    const buffer = await wb.xlsx.writeBuffer()
-    bytes = new Blob([buffer]).size
-  } else {
-    bytes = new Blob(['\uFEFF', sheetToCsv(req.sheets[0]!)]).size
+  let offThread = false
+  const { value: bytes, longestGap } = await watchingFrames(async () => {
+    if (kind === 'csv') return new Blob(['\uFEFF', sheetToCsv(req.sheets[0]!)]).size
+    const logo = await loadLogo('/tavro.svg')
+    const heading = { now: Date.now(), generatedText: 'Generated: now', totalsLabel: 'TOTALS', logo }
+    if (!Excel) {
+      // The application's path: cells on the page in slices, the workbook in the worker.
+      const resolved = await resolveRequest(req, cellContext)
+      const buffer = await buildInWorker({ request: resolved, timeZone: cellContext.timeZone, ...heading })
+      if (!buffer) throw new Error('no workbook worker in this browser')
+      offThread = true
+      return buffer.byteLength
+    }
+    const wb = buildWorkbook(Excel, req, { ...cellContext, ...heading })
+    return new Blob([await wb.xlsx.writeBuffer()]).size
+  })
+  return {
+    ms: Math.round(performance.now() - t0),
+    bytes,
+    longestFrameGapMs: Math.round(longestGap),
+    offThread,
   }
-  return { ms: Math.round(performance.now() - t0), bytes }
 }
 
 window.logoSize = async (url) => {

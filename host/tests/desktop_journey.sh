@@ -137,6 +137,15 @@ start_program log journey
 wid=$(find_window)
 wait_for "$work/log" "probe: branch created and listed" 180
 wait_for "$work/log" "probe: journey done" 120
+grep -F "probe: day start saved: " "$work/log" | grep -qE "An order at 1:30.AM on Friday counts on Thursday" ||
+  fail "the day start example: $(grep -F 'probe: day start' "$work/log")"
+stored=$(/usr/bin/python3 - "$work/demo.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+print(db.execute("SELECT day_starts_at FROM branches WHERE name = 'Dokki from the desktop'").fetchone()[0])
+PY
+)
+[ "$stored" = "03:00" ] || fail "the day start stored from the window is $stored"
 day=$(TZ=Africa/Cairo date +%F)
 expected=$(printf '%s\n' "Tavro-Branches-$day (2).xlsx" "Tavro-Branches-$day.xlsx")
 actual=$(ls "$downloads" | LC_ALL=C sort)

@@ -1,12 +1,8 @@
 import { RouterProvider, createMemoryHistory, createRootRoute, createRouter } from '@tanstack/react-router'
 import { render, screen, within } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
-import {
-  PLATFORM_VIEW,
-  viewFromAnswer,
-  viewFromCatalogue,
-  type MyAccessAnswer,
-} from '@/app/access/access-loader'
+import { PLATFORM_VIEW, viewFromAnswer, type MyAccessAnswer } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { SIGNED_OUT_VIEW, publishPermissionView, type PermissionView } from '@/app/access/use-permissions'
 import { initI18n } from '@/app/i18n'
 import { AccessTabs } from './AccessTabs'

@@ -10,6 +10,7 @@
 #include "http/errors.hpp"
 #include "http/log.hpp"
 #include "http/static_files.hpp"
+#include "inventory/store.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
 #include "staff/store.hpp"
@@ -29,6 +30,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.branches = branches::make_sqlite_store(pool);
   s.users = users::make_sqlite_store(pool);
   s.authz = authz::make_sqlite_store(pool);
+  s.inventory = inventory::make_sqlite_store(pool);
   s.staff = staff::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   s.sessions = auth::make_sqlite_session_store(pool);
@@ -43,6 +45,7 @@ app::app(services& svc) : svc_(svc) {
   add_timezone_routes(router_);
   add_authz_routes(router_);
   add_user_routes(router_);
+  add_inventory_routes(router_);
   add_staff_rule_routes(router_);
   add_staff_employee_routes(router_);
   add_staff_shift_routes(router_);

@@ -41,6 +41,9 @@ class store;
 namespace realtime {
 class event_bus;
 }
+namespace inventory {
+class store;
+}
 namespace staff {
 class store;
 }
@@ -51,6 +54,7 @@ struct stores {
   std::unique_ptr<branches::store> branches;
   std::unique_ptr<users::store> users;
   std::unique_ptr<authz::store> authz;
+  std::unique_ptr<inventory::store> inventory;
   std::unique_ptr<staff::store> staff;
   // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
@@ -137,6 +141,7 @@ void add_realtime_routes(http::router& r);
 void add_timezone_routes(http::router& r);
 void add_authz_routes(http::router& r);
 void add_user_routes(http::router& r);
+void add_inventory_routes(http::router& r);
 void add_staff_rule_routes(http::router& r);
 void add_staff_employee_routes(http::router& r);
 void add_staff_shift_routes(http::router& r);

@@ -11,6 +11,7 @@
 
 #include "authz/store.hpp"
 #include "branches/fields.hpp"
+#include "inventory/fields.hpp"
 #include "orgs/fields.hpp"
 #include "staff/fields.hpp"
 #include "staff/store.hpp"
@@ -205,6 +206,7 @@ json limits_of(const record::field& f) {
     for (auto v : f.one_of) values.emplace(v);
     out["enum"] = values;
   }
+  if (!f.pattern.empty()) out["pattern"] = std::string(f.pattern);
   return out;
 }
 
@@ -239,7 +241,9 @@ void compare_limits(const std::string& schema_name) {
 // The limits a client is told (lengths, ranges, allowed values) are the ones the service holds bodies to.
 TEST_F(contract_test, the_contracts_field_limits_are_the_services) {
   compare_limits<branches::branch>("BranchUpdate");
-  compare_limits<orgs::org>("Org");
+  compare_limits<orgs::org>("OrgUpdate");
+  compare_limits<inventory::ingredient>("IngredientUpdate");
+  compare_limits<inventory::category>("InventoryCategoryUpdate");
   compare_limits<staff::employee>("EmployeeFields");
   compare_limits<staff::work_shift>("WorkShiftWrite");
 }
@@ -286,6 +290,22 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   for (const auto& b : w->data.branches->list({d.org_id, false, std::nullopt}))
     if (b.id != d.home_branch_id) other_branch = b.id;
   const auto users_of = "/api/users/" + teller_id;
+  // The catalogue: a seeded ingredient and categories, a spare category to delete.
+  const auto inv_org = "/api/inventory/orgs/" + d.org_id;
+  const auto inv_other = "/api/inventory/orgs/" + other.org.id;
+  const auto seeded = w->data.inventory->catalog({d.org_id}).at(0).id;
+  std::string general_cat, milk_cat;
+  for (const auto& c : w->data.inventory->categories(d.org_id)) {
+    if (c.slug == "general") general_cat = c.id;
+    if (c.slug == "milk") milk_cat = c.id;
+  }
+  inventory::category spare_cat;
+  spare_cat.id = util::new_id();
+  spare_cat.org_id = d.org_id;
+  spare_cat.name = "Spare";
+  spare_cat.slug = "spare";
+  w->data.inventory->create_category(spare_cat);
+  const auto par_of = "/api/inventory/branches/" + d.home_branch_id + "/stock/" + seeded + "/par";
   // Staff records to act on: someone at the home branch, an unused shift, a pattern cell, an empty department.
   std::string staff_person, staff_shift, staff_cell, empty_department, linkable_user;
   for (const auto& e : w->data.staff->employees({d.org_id, "active", std::nullopt, std::vector<std::string>{d.home_branch_id}}))
@@ -314,6 +334,11 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/orgs/{id}", http::method::get, "/api/orgs/" + d.org_id, owner, "", 200},
       {"/orgs/{id}", http::method::get, "/api/orgs/" + other.org.id, owner, "", 404},
       {"/orgs/{id}", http::method::get, "/api/orgs/missing", admin, "", 404},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"day_starts_at":"03:00"})", 200},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"day_starts_at":"06:00"})", 422},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, owner, R"({"version":1})", 409},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + d.org_id, teller, R"({"day_starts_at":"01:00"})", 403},
+      {"/orgs/{id}", http::method::patch, "/api/orgs/" + other.org.id, owner, R"({"day_starts_at":"01:00"})", 404},
       {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + d.org_id + "/onboarding", owner, "", 200},
       {"/orgs/{id}/onboarding", http::method::get, "/api/orgs/" + other.org.id + "/onboarding", owner, "", 404},
       {"/branches", http::method::get, "/api/branches?include_warehouses=true", owner, "", 200},
@@ -413,6 +438,72 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/authz/flags/bulk-review", http::method::post, "/api/authz/flags/bulk-review", owner,
        R"({"flag_ids":[")" + open_flag + R"(","missing"],"note":"seen"})", 200},
       {"/authz/flags/bulk-review", http::method::post, "/api/authz/flags/bulk-review", owner, R"({"flag_ids":[]})", 422},
+      {"/inventory/orgs/{org}/catalog", http::method::get, inv_org + "/catalog?q=milk", owner, "", 200},
+      {"/inventory/orgs/{org}/catalog", http::method::get, inv_org + "/catalog", teller, "", 403},
+      {"/inventory/orgs/{org}/catalog", http::method::get, inv_other + "/catalog", owner, "", 404},
+      {"/inventory/orgs/{org}/catalog", http::method::post, inv_org + "/catalog", owner,
+       R"({"name":"Saffron","unit":"g","cost_per_unit":1250.5,"yield_pct":100,"density_g_per_ml":null})", 201},
+      {"/inventory/orgs/{org}/catalog", http::method::post, inv_org + "/catalog", owner, R"({"name":"x","unit":"oz"})", 422},
+      {"/inventory/orgs/{org}/catalog", http::method::post, inv_org + "/catalog", teller, R"({"name":"x"})", 403},
+      {"/inventory/orgs/{org}/catalog", http::method::post, inv_org + "/catalog", owner, "[", 400},
+      {"/inventory/orgs/{org}/catalog", http::method::post, inv_other + "/catalog", owner, R"({"name":"x"})", 404},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/" + seeded, owner,
+       R"({"description":"Arrives on Sundays","version":1})", 200},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/" + seeded, owner,
+       R"({"description":"stale","version":1})", 409},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/" + seeded, owner,
+       R"({"unit":"pcs"})", 422},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/missing", owner, "{}", 404},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/" + seeded, teller, "{}", 403},
+      {"/inventory/orgs/{org}/catalog/{ingredient}", http::method::patch, inv_org + "/catalog/" + seeded, owner, "1", 400},
+      {"/inventory/orgs/{org}/categories", http::method::get, inv_org + "/categories", owner, "", 200},
+      {"/inventory/orgs/{org}/categories", http::method::get, inv_org + "/categories", teller, "", 403},
+      {"/inventory/orgs/{org}/categories", http::method::get, inv_other + "/categories", owner, "", 404},
+      {"/inventory/orgs/{org}/categories", http::method::post, inv_org + "/categories", owner, R"({"name":"Frozen"})", 201},
+      {"/inventory/orgs/{org}/categories", http::method::post, inv_org + "/categories", owner, R"({"name":""})", 422},
+      {"/inventory/orgs/{org}/categories", http::method::post, inv_org + "/categories", teller, R"({"name":"x"})", 403},
+      {"/inventory/orgs/{org}/categories", http::method::post, inv_org + "/categories", owner, "nope", 400},
+      {"/inventory/orgs/{org}/categories", http::method::post, inv_other + "/categories", owner, R"({"name":"x"})", 404},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::patch, inv_org + "/categories/" + milk_cat, owner,
+       R"({"name":"Dairy","is_packaging":false})", 200},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::patch, inv_org + "/categories/" + general_cat, owner,
+       R"({"is_packaging":true})", 422},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::patch, inv_org + "/categories/missing", owner, "{}", 404},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::patch, inv_org + "/categories/" + milk_cat, teller, "{}", 403},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::patch, inv_org + "/categories/" + milk_cat, owner, "{", 400},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::del, inv_org + "/categories/" + general_cat, owner, "", 409},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::del,
+       inv_org + "/categories/" + milk_cat + "?reassign_to=missing", owner, "", 422},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::del, inv_org + "/categories/" + spare_cat.id, teller, "", 403},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::del, inv_org + "/categories/" + spare_cat.id, owner, "", 204},
+      {"/inventory/orgs/{org}/categories/{category}", http::method::del, inv_org + "/categories/missing", owner, "", 404},
+      {"/inventory/orgs/{org}/settings", http::method::get, inv_org + "/settings", owner, "", 200},
+      {"/inventory/orgs/{org}/settings", http::method::get, inv_org + "/settings", teller, "", 403},
+      {"/inventory/orgs/{org}/settings", http::method::get, inv_other + "/settings", owner, "", 404},
+      {"/inventory/orgs/{org}/settings", http::method::put, inv_org + "/settings", owner,
+       R"({"stocktake_variance_threshold_pct":7.5})", 200},
+      {"/inventory/orgs/{org}/settings", http::method::put, inv_org + "/settings", owner,
+       R"({"stocktake_variance_threshold_pct":101})", 422},
+      {"/inventory/orgs/{org}/settings", http::method::put, inv_org + "/settings", teller,
+       R"({"stocktake_variance_threshold_pct":5})", 403},
+      {"/inventory/orgs/{org}/settings", http::method::put, inv_org + "/settings", owner, "x", 400},
+      {"/inventory/orgs/{org}/settings", http::method::put, inv_other + "/settings", owner, "{}", 404},
+      {"/inventory/branches/{branch}/stock/{ingredient}/par", http::method::put, par_of, owner,
+       R"({"par_min":1.5,"par_max":null})", 200},
+      {"/inventory/branches/{branch}/stock/{ingredient}/par", http::method::put, par_of, owner, R"({"par_min":-2})", 422},
+      {"/inventory/branches/{branch}/stock/{ingredient}/par", http::method::put, par_of, teller, R"({"par_min":1})", 403},
+      {"/inventory/branches/{branch}/stock/{ingredient}/par", http::method::put, par_of, owner, "[}", 400},
+      {"/inventory/branches/{branch}/stock/{ingredient}/par", http::method::put,
+       "/api/inventory/branches/" + d.home_branch_id + "/stock/missing/par", owner, "{}", 404},
+      {"/inventory/branches/{branch}/stock", http::method::get, "/api/inventory/branches/" + d.home_branch_id + "/stock",
+       owner, "", 200},
+      {"/inventory/branches/{branch}/stock", http::method::get, "/api/inventory/branches/" + d.home_branch_id + "/stock",
+       teller, "", 403},
+      {"/inventory/branches/{branch}/stock", http::method::get, "/api/inventory/branches/" + other.branch.id + "/stock",
+       owner, "", 404},
+      {"/purchasing/orgs/{org}/suppliers", http::method::get, "/api/purchasing/orgs/" + d.org_id + "/suppliers", owner, "", 200},
+      {"/purchasing/orgs/{org}/suppliers", http::method::get, "/api/purchasing/orgs/" + d.org_id + "/suppliers", teller, "", 403},
+      {"/purchasing/orgs/{org}/suppliers", http::method::get, "/api/purchasing/orgs/" + other.org.id + "/suppliers", owner, "", 404},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + d.home_branch_id, teller, "", 200},
       {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},
       {"/staff/attendance/settings", http::method::get, "/api/staff/attendance/settings", owner, "", 200},

@@ -73,6 +73,9 @@ export const listOrgsResponseDataItemNameTranslationsMaxOne = 120;
 
 
 
+export const listOrgsResponseDataItemDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const ListOrgsResponse = zod.object({
   "data": zod.array(zod.object({
   "id": zod.string(),
@@ -90,8 +93,10 @@ export const ListOrgsResponse = zod.object({
   "receipt_footer": zod.string().nullable(),
   "source": zod.enum(['self', 'admin']),
   "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(listOrgsResponseDataItemDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })),
   "total": zod.int(),
   "total_pages": zod.int()
@@ -111,6 +116,9 @@ export const getOrgResponseNameTranslationsMaxOne = 120;
 
 
 
+export const getOrgResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const GetOrgResponse = zod.object({
   "id": zod.string(),
   "name": zod.string().min(1).max(getOrgResponseNameMax),
@@ -127,8 +135,71 @@ export const GetOrgResponse = zod.object({
   "receipt_footer": zod.string().nullable(),
   "source": zod.enum(['self', 'admin']),
   "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(getOrgResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
-  "updated_at": zod.iso.datetime({"offset":true})
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
+})
+
+
+/**
+ * Needs `org.settings.edit` at the organisation. Only the fields sent change. `day_starts_at` is the default
+ * start of a business day: new branches take it, and "All branches" counts days by it. A `version` that is no
+ * longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes `org.settings_changed`.
+ * @summary Change the business's own settings
+ */
+export const UpdateOrgParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateOrgBodyNameMax = 120;
+
+export const updateOrgBodyNameTranslationsMaxOne = 120;
+
+export const updateOrgBodyTimezoneMax = 64;
+
+
+
+export const updateOrgBodyDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const UpdateOrgBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
+  "name": zod.string().min(1).max(updateOrgBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateOrgBodyNameTranslationsMaxOne)).nullish().describe('Translated names by language tag'),
+  "timezone": zod.string().min(1).max(updateOrgBodyTimezoneMax).optional().describe('An IANA zone name the business calendar knows'),
+  "day_starts_at": zod.string().min(1).regex(updateOrgBodyDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
+}).describe('The settings of the business this operation changes; each is optional.')
+
+export const updateOrgResponseNameMax = 120;
+
+export const updateOrgResponseNameTranslationsMaxOne = 120;
+
+
+
+export const updateOrgResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const UpdateOrgResponse = zod.object({
+  "id": zod.string(),
+  "name": zod.string().min(1).max(updateOrgResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateOrgResponseNameTranslationsMaxOne)).nullable().describe('Translated names by language tag'),
+  "slug": zod.string(),
+  "logo_url": zod.string().nullable(),
+  "currency_code": zod.string(),
+  "timezone": zod.string(),
+  "tax_rate": zod.number().describe('A fraction (0.14 is 14 %)'),
+  "tax_inclusive": zod.boolean(),
+  "service_charge_rate": zod.number(),
+  "service_charge_taxable": zod.boolean(),
+  "require_table_for_orders": zod.boolean(),
+  "receipt_footer": zod.string().nullable(),
+  "source": zod.enum(['self', 'admin']),
+  "is_active": zod.boolean(),
+  "day_starts_at": zod.string().min(1).regex(updateOrgResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "created_at": zod.iso.datetime({"offset":true}),
+  "updated_at": zod.iso.datetime({"offset":true}),
+  "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
 })
 
 
@@ -166,6 +237,12 @@ export const listBranchesResponseOldBillHoursMax = 168;
 
 
 
+export const listBranchesResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const listBranchesResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const ListBranchesResponseItem = zod.object({
   "id": zod.string(),
   "org_id": zod.string(),
@@ -188,6 +265,9 @@ export const ListBranchesResponseItem = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(listBranchesResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(listBranchesResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(listBranchesResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -244,6 +324,9 @@ export const createBranchBodyOneStandardFloatMax = 9007199254740991;
 
 
 
+export const createBranchBodyOneDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const CreateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
@@ -264,7 +347,8 @@ export const CreateBranchBody = zod.object({
   "service_charge_rate": zod.number().min(createBranchBodyOneServiceChargeRateMin).max(createBranchBodyOneServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(createBranchBodyOneOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).max(createBranchBodyOneStandardFloatMax).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(createBranchBodyOneStandardFloatMin).max(createBranchBodyOneStandardFloatMax).nullish().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(createBranchBodyOneDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
 }).describe('The writable fields of a place; each is optional on update.').and(zod.object({
   "org_id": zod.string().optional().describe('The owning organisation; the scope\'s when left out')
 }))
@@ -273,6 +357,12 @@ export const createBranchResponseNameTranslationsMaxOne = 120;
 
 export const createBranchResponseOldBillHoursMax = 168;
 
+
+
+export const createBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const createBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const CreateBranchResponse = zod.object({
@@ -297,6 +387,9 @@ export const CreateBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(createBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(createBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(createBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -314,6 +407,12 @@ export const getBranchResponseNameTranslationsMaxOne = 120;
 
 export const getBranchResponseOldBillHoursMax = 168;
 
+
+
+export const getBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const getBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const GetBranchResponse = zod.object({
@@ -338,6 +437,9 @@ export const GetBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(getBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(getBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(getBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -390,6 +492,9 @@ export const updateBranchBodyStandardFloatMax = 9007199254740991;
 
 
 
+export const updateBranchBodyDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
 export const UpdateBranchBody = zod.object({
   "version": zod.int().optional().describe('The version the change was made from; when it is no longer the stored one the update is refused with 409 `RECORD_CHANGED`. Without it the update is applied as it stands.'),
   "kind": zod.enum(['branch', 'warehouse']).optional(),
@@ -410,13 +515,20 @@ export const UpdateBranchBody = zod.object({
   "service_charge_rate": zod.number().min(updateBranchBodyServiceChargeRateMin).max(updateBranchBodyServiceChargeRateMax).nullish(),
   "service_charge_taxable": zod.boolean().nullish(),
   "old_bill_hours": zod.int().min(1).max(updateBranchBodyOldBillHoursMax).optional(),
-  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).max(updateBranchBodyStandardFloatMax).nullish().describe('Standard drawer float in piastres')
+  "standard_float": zod.int().min(updateBranchBodyStandardFloatMin).max(updateBranchBodyStandardFloatMax).nullish().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(updateBranchBodyDayStartsAtRegExp).optional().describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.')
 }).describe('The writable fields of a place; each is optional on update.')
 
 export const updateBranchResponseNameTranslationsMaxOne = 120;
 
 export const updateBranchResponseOldBillHoursMax = 168;
 
+
+
+export const updateBranchResponseDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
+
+
+export const updateBranchResponsePreviousDayStartsAtRegExp = new RegExp('^0[0-5]:[0-5][0-9]$');
 
 
 export const UpdateBranchResponse = zod.object({
@@ -441,6 +553,9 @@ export const UpdateBranchResponse = zod.object({
   "service_charge_taxable": zod.boolean().nullable(),
   "old_bill_hours": zod.int().min(1).max(updateBranchResponseOldBillHoursMax),
   "standard_float": zod.int().nullable().describe('Standard drawer float in piastres'),
+  "day_starts_at": zod.string().min(1).regex(updateBranchResponseDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
+  "day_starts_from": zod.iso.date().nullable().describe('The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.'),
+  "previous_day_starts_at": zod.string().min(1).regex(updateBranchResponsePreviousDayStartsAtRegExp).describe('The local time a business day starts, "HH:MM" from 00:00 to 05:59: an order before it counts on the day before (a café open until 3 in the morning counts the night on the evening\'s day). Tills that do not read it still end their day at midnight.'),
   "created_at": zod.iso.datetime({"offset":true}),
   "updated_at": zod.iso.datetime({"offset":true}),
   "version": zod.int().optional().describe('Raised by every change; send it back on update to be told of someone else\'s change')
@@ -1995,3 +2110,430 @@ export const ClearStandingPatternCellParams = zod.object({
 })
 
 export const ClearStandingPatternCellResponse = zod.void()
+
+
+/**
+ * Needs `inventory.read` or `recipes.read` in the organisation. Every ingredient, active and inactive, by name.
+ * `q` keeps those whose name contains it, both sides folded (compatibility decomposition, accents and Arabic
+ * vowel signs removed, case folded), so "قهوة" finds "قَهْوَة".
+ * @summary The organisation's ingredient catalogue
+ */
+export const ListIngredientsParams = zod.object({
+  "org": zod.string()
+})
+
+export const ListIngredientsQueryParams = zod.object({
+  "q": zod.string().optional()
+})
+
+export const ListIngredientsResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "category_id": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "cost_per_unit": zod.number().nullable().describe('Piastres per unit, up to 8 decimal places; null when unknown'),
+  "supplier_id": zod.string().nullable(),
+  "supplier_name": zod.string().nullable(),
+  "description": zod.string().nullable(),
+  "pack_unit": zod.string().nullable(),
+  "pack_size": zod.number().nullable(),
+  "yield_pct": zod.number().nullable(),
+  "density_g_per_ml": zod.number().nullable(),
+  "is_active": zod.boolean(),
+  "created_at": zod.iso.datetime({"offset":true}).optional(),
+  "updated_at": zod.iso.datetime({"offset":true}).optional(),
+  "version": zod.int()
+})
+export const ListIngredientsResponse = zod.array(ListIngredientsResponseItem)
+
+
+/**
+ * Needs `inventory.items.create`. Without `category_id` the ingredient goes to the "general" category. The
+ * unit cost is piastres per unit with at most 8 decimal places. A retry that repeats the `Idempotency-Key` of
+ * a create that succeeded answers that ingredient with 200 instead of making another. Publishes
+ * `inventory.catalog_changed`.
+ * @summary Add an ingredient to the catalogue
+ */
+export const CreateIngredientParams = zod.object({
+  "org": zod.string()
+})
+
+export const createIngredientHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateIngredientHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createIngredientHeaderIdempotencyKeyMax).optional()
+})
+
+export const createIngredientBodyOneNameMax = 120;
+
+export const createIngredientBodyOneCategoryIdMax = 64;
+
+export const createIngredientBodyOneCostPerUnitMin = 0;
+export const createIngredientBodyOneCostPerUnitMax = 1000000000000;
+
+export const createIngredientBodyOneSupplierIdMax = 64;
+
+export const createIngredientBodyOneDescriptionMax = 500;
+
+export const createIngredientBodyOnePackUnitMax = 40;
+
+export const createIngredientBodyOnePackSizeMin = 0;
+export const createIngredientBodyOnePackSizeMax = 1000000000;
+
+export const createIngredientBodyOneYieldPctMin = 0;
+export const createIngredientBodyOneYieldPctMax = 1000;
+
+export const createIngredientBodyOneDensityGPerMlMin = 0;
+export const createIngredientBodyOneDensityGPerMlMax = 100;
+
+
+
+export const CreateIngredientBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; a stale one is refused with 409 `RECORD_CHANGED`.'),
+  "name": zod.string().min(1).max(createIngredientBodyOneNameMax),
+  "category_id": zod.string().min(1).max(createIngredientBodyOneCategoryIdMax).optional(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']).optional(),
+  "cost_per_unit": zod.number().min(createIngredientBodyOneCostPerUnitMin).max(createIngredientBodyOneCostPerUnitMax).nullish().describe('Piastres per unit, up to 8 decimal places'),
+  "supplier_id": zod.string().max(createIngredientBodyOneSupplierIdMax).nullish(),
+  "description": zod.string().max(createIngredientBodyOneDescriptionMax).nullish(),
+  "pack_unit": zod.string().max(createIngredientBodyOnePackUnitMax).nullish(),
+  "pack_size": zod.number().min(createIngredientBodyOnePackSizeMin).max(createIngredientBodyOnePackSizeMax).nullish(),
+  "yield_pct": zod.number().min(createIngredientBodyOneYieldPctMin).max(createIngredientBodyOneYieldPctMax).nullish(),
+  "density_g_per_ml": zod.number().min(createIngredientBodyOneDensityGPerMlMin).max(createIngredientBodyOneDensityGPerMlMax).nullish(),
+  "is_active": zod.boolean().optional()
+}).describe('The writable fields of an ingredient; each is optional on update.').and(zod.looseObject({
+
+}))
+
+export const CreateIngredientResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "category_id": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "cost_per_unit": zod.number().nullable().describe('Piastres per unit, up to 8 decimal places; null when unknown'),
+  "supplier_id": zod.string().nullable(),
+  "supplier_name": zod.string().nullable(),
+  "description": zod.string().nullable(),
+  "pack_unit": zod.string().nullable(),
+  "pack_size": zod.number().nullable(),
+  "yield_pct": zod.number().nullable(),
+  "density_g_per_ml": zod.number().nullable(),
+  "is_active": zod.boolean(),
+  "created_at": zod.iso.datetime({"offset":true}).optional(),
+  "updated_at": zod.iso.datetime({"offset":true}).optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `inventory.items.create`. Only the fields sent change. A new `unit` must be one of the old unit's
+ * family (`units_of`), else 422 naming `unit`; in the same transaction the pack size, every branch's levels,
+ * balances, ledger and costs, and every recipe line in the old unit are converted, and the unit cost inversely
+ * (25 piastres per kg is 0.025 per g). A pack size or cost sent unchanged is converted with them; one sent
+ * changed is taken as typed in the new unit. A `version` that is no longer the stored one is refused with 409
+ * `RECORD_CHANGED`. Publishes `inventory.catalog_changed`.
+ * @summary Change an ingredient
+ */
+export const UpdateIngredientParams = zod.object({
+  "org": zod.string(),
+  "ingredient": zod.string()
+})
+
+export const updateIngredientBodyNameMax = 120;
+
+export const updateIngredientBodyCategoryIdMax = 64;
+
+export const updateIngredientBodyCostPerUnitMin = 0;
+export const updateIngredientBodyCostPerUnitMax = 1000000000000;
+
+export const updateIngredientBodySupplierIdMax = 64;
+
+export const updateIngredientBodyDescriptionMax = 500;
+
+export const updateIngredientBodyPackUnitMax = 40;
+
+export const updateIngredientBodyPackSizeMin = 0;
+export const updateIngredientBodyPackSizeMax = 1000000000;
+
+export const updateIngredientBodyYieldPctMin = 0;
+export const updateIngredientBodyYieldPctMax = 1000;
+
+export const updateIngredientBodyDensityGPerMlMin = 0;
+export const updateIngredientBodyDensityGPerMlMax = 100;
+
+
+
+export const UpdateIngredientBody = zod.object({
+  "version": zod.int().optional().describe('The version the change was made from; a stale one is refused with 409 `RECORD_CHANGED`.'),
+  "name": zod.string().min(1).max(updateIngredientBodyNameMax).optional(),
+  "category_id": zod.string().min(1).max(updateIngredientBodyCategoryIdMax).optional(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']).optional(),
+  "cost_per_unit": zod.number().min(updateIngredientBodyCostPerUnitMin).max(updateIngredientBodyCostPerUnitMax).nullish().describe('Piastres per unit, up to 8 decimal places'),
+  "supplier_id": zod.string().max(updateIngredientBodySupplierIdMax).nullish(),
+  "description": zod.string().max(updateIngredientBodyDescriptionMax).nullish(),
+  "pack_unit": zod.string().max(updateIngredientBodyPackUnitMax).nullish(),
+  "pack_size": zod.number().min(updateIngredientBodyPackSizeMin).max(updateIngredientBodyPackSizeMax).nullish(),
+  "yield_pct": zod.number().min(updateIngredientBodyYieldPctMin).max(updateIngredientBodyYieldPctMax).nullish(),
+  "density_g_per_ml": zod.number().min(updateIngredientBodyDensityGPerMlMin).max(updateIngredientBodyDensityGPerMlMax).nullish(),
+  "is_active": zod.boolean().optional()
+}).describe('The writable fields of an ingredient; each is optional on update.')
+
+export const UpdateIngredientResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "category_id": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "cost_per_unit": zod.number().nullable().describe('Piastres per unit, up to 8 decimal places; null when unknown'),
+  "supplier_id": zod.string().nullable(),
+  "supplier_name": zod.string().nullable(),
+  "description": zod.string().nullable(),
+  "pack_unit": zod.string().nullable(),
+  "pack_size": zod.number().nullable(),
+  "yield_pct": zod.number().nullable(),
+  "density_g_per_ml": zod.number().nullable(),
+  "is_active": zod.boolean(),
+  "created_at": zod.iso.datetime({"offset":true}).optional(),
+  "updated_at": zod.iso.datetime({"offset":true}).optional(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `inventory.read` or `recipes.read`. In their sort order, then by name.
+ * @summary The organisation's inventory categories
+ */
+export const ListInventoryCategoriesParams = zod.object({
+  "org": zod.string()
+})
+
+export const ListInventoryCategoriesResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "slug": zod.string().describe('Made from the first name and kept through renames; "general" is the default category'),
+  "sort_order": zod.int(),
+  "ingredient_count": zod.int(),
+  "is_packaging": zod.boolean().nullable().describe('Null where the packaging switch does not apply')
+})
+export const ListInventoryCategoriesResponse = zod.array(ListInventoryCategoriesResponseItem)
+
+
+/**
+ * Needs `inventory.adjust`. The slug is made from the name once and kept through renames. A retry that repeats
+ * the `Idempotency-Key` of a create that succeeded answers that category with 200. Publishes
+ * `inventory.catalog_changed`.
+ * @summary Add an inventory category
+ */
+export const CreateInventoryCategoryParams = zod.object({
+  "org": zod.string()
+})
+
+export const createInventoryCategoryHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateInventoryCategoryHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createInventoryCategoryHeaderIdempotencyKeyMax).optional()
+})
+
+export const createInventoryCategoryBodyOneNameMax = 80;
+
+
+
+export const CreateInventoryCategoryBody = zod.object({
+  "name": zod.string().min(1).max(createInventoryCategoryBodyOneNameMax),
+  "is_packaging": zod.boolean().optional()
+}).and(zod.looseObject({
+
+}))
+
+export const CreateInventoryCategoryResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "slug": zod.string().describe('Made from the first name and kept through renames; "general" is the default category'),
+  "sort_order": zod.int(),
+  "ingredient_count": zod.int(),
+  "is_packaging": zod.boolean().nullable().describe('Null where the packaging switch does not apply')
+})
+
+
+/**
+ * Needs `inventory.adjust`. The slug stays. `is_packaging` can be changed only on a category that has the
+ * switch (422 otherwise). Publishes `inventory.catalog_changed`.
+ * @summary Rename a category or switch its packaging flag
+ */
+export const UpdateInventoryCategoryParams = zod.object({
+  "org": zod.string(),
+  "category": zod.string()
+})
+
+export const updateInventoryCategoryBodyNameMax = 80;
+
+
+
+export const UpdateInventoryCategoryBody = zod.object({
+  "name": zod.string().min(1).max(updateInventoryCategoryBodyNameMax).optional(),
+  "is_packaging": zod.boolean().optional()
+})
+
+export const UpdateInventoryCategoryResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "slug": zod.string().describe('Made from the first name and kept through renames; "general" is the default category'),
+  "sort_order": zod.int(),
+  "ingredient_count": zod.int(),
+  "is_packaging": zod.boolean().nullable().describe('Null where the packaging switch does not apply')
+})
+
+
+/**
+ * Needs `inventory.adjust`. The "general" category is never deleted (409 `CATEGORY_IS_DEFAULT`). A category
+ * with ingredients needs `reassign_to`, another category of the organisation, where they move in the same
+ * transaction (409 `CATEGORY_IN_USE` with `vars.count` without it). Publishes `inventory.catalog_changed`.
+ * @summary Delete a category
+ */
+export const DeleteInventoryCategoryParams = zod.object({
+  "org": zod.string(),
+  "category": zod.string()
+})
+
+export const DeleteInventoryCategoryQueryParams = zod.object({
+  "reassign_to": zod.string().optional()
+})
+
+export const DeleteInventoryCategoryResponse = zod.void()
+
+
+/**
+ * @summary The organisation's inventory settings
+ */
+export const GetInventorySettingsParams = zod.object({
+  "org": zod.string()
+})
+
+export const getInventorySettingsResponseStocktakeVarianceThresholdPctMin = 0;
+export const getInventorySettingsResponseStocktakeVarianceThresholdPctMax = 100;
+
+
+
+export const GetInventorySettingsResponse = zod.object({
+  "stocktake_variance_threshold_pct": zod.number().min(getInventorySettingsResponseStocktakeVarianceThresholdPctMin).max(getInventorySettingsResponseStocktakeVarianceThresholdPctMax).describe('A counted line is flagged when it differs from book stock by at least this percent')
+})
+
+
+/**
+ * Needs `inventory.adjust`. A tolerance outside 0 to 100 is refused with 422 `SETTING_OUT_OF_RANGE` (`vars`:
+ * `field`, `min`, `max`). Publishes `inventory.catalog_changed`.
+ * @summary Save the inventory settings
+ */
+export const SaveInventorySettingsParams = zod.object({
+  "org": zod.string()
+})
+
+export const saveInventorySettingsBodyStocktakeVarianceThresholdPctMin = 0;
+export const saveInventorySettingsBodyStocktakeVarianceThresholdPctMax = 100;
+
+
+
+export const SaveInventorySettingsBody = zod.object({
+  "stocktake_variance_threshold_pct": zod.number().min(saveInventorySettingsBodyStocktakeVarianceThresholdPctMin).max(saveInventorySettingsBodyStocktakeVarianceThresholdPctMax).describe('A counted line is flagged when it differs from book stock by at least this percent')
+})
+
+export const saveInventorySettingsResponseStocktakeVarianceThresholdPctMin = 0;
+export const saveInventorySettingsResponseStocktakeVarianceThresholdPctMax = 100;
+
+
+
+export const SaveInventorySettingsResponse = zod.object({
+  "stocktake_variance_threshold_pct": zod.number().min(saveInventorySettingsResponseStocktakeVarianceThresholdPctMin).max(saveInventorySettingsResponseStocktakeVarianceThresholdPctMax).describe('A counted line is flagged when it differs from book stock by at least this percent')
+})
+
+
+/**
+ * Needs `inventory.adjust` at the branch (403 for a branch out of the caller's reach). Each level is a number
+ * of 0 or more, or null; `par_max` below `par_min` is refused. The ingredient starts being tracked at the
+ * branch if it was not. Publishes `inventory.catalog_changed`.
+ * @summary Set an ingredient's reorder levels at a branch
+ */
+export const SetParLevelsParams = zod.object({
+  "branch": zod.string(),
+  "ingredient": zod.string()
+})
+
+export const setParLevelsBodyParMinMin = 0;
+
+export const setParLevelsBodyParMaxMin = 0;
+
+
+
+export const SetParLevelsBody = zod.object({
+  "par_min": zod.number().min(setParLevelsBodyParMinMin).nullish().describe('The reorder point (low-stock level)'),
+  "par_max": zod.number().min(setParLevelsBodyParMaxMin).nullish().describe('The order-up-to level')
+})
+
+export const SetParLevelsResponse = zod.object({
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "on_hand": zod.number().describe('The balance after the last movement; may be negative'),
+  "par_min": zod.number().nullable(),
+  "par_max": zod.number().nullable(),
+  "below_par": zod.boolean(),
+  "last_counted_at": zod.iso.datetime({"offset":true}).nullable(),
+  "cost_per_unit": zod.number().nullable().describe('The branch\'s own unit cost, piastres'),
+  "has_activity": zod.boolean()
+})
+
+
+/**
+ * Needs `inventory.read` at the branch (403 for a branch out of the caller's reach). One row per ingredient
+ * tracked there, by name; `below_par` when the balance is under the reorder point.
+ * @summary A branch's stock rows
+ */
+export const ListBranchStockParams = zod.object({
+  "branch": zod.string()
+})
+
+export const ListBranchStockResponseItem = zod.object({
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "on_hand": zod.number().describe('The balance after the last movement; may be negative'),
+  "par_min": zod.number().nullable(),
+  "par_max": zod.number().nullable(),
+  "below_par": zod.boolean(),
+  "last_counted_at": zod.iso.datetime({"offset":true}).nullable(),
+  "cost_per_unit": zod.number().nullable().describe('The branch\'s own unit cost, piastres'),
+  "has_activity": zod.boolean()
+})
+export const ListBranchStockResponse = zod.array(ListBranchStockResponseItem)
+
+
+/**
+ * @summary The organisation's suppliers
+ */
+export const ListSuppliersParams = zod.object({
+  "org": zod.string()
+})
+
+export const ListSuppliersResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string(),
+  "phone": zod.string().nullable(),
+  "email": zod.string().nullable(),
+  "is_active": zod.boolean()
+})
+export const ListSuppliersResponse = zod.array(ListSuppliersResponseItem)

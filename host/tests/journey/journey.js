@@ -41,6 +41,20 @@ await until('"Branch created"', () => toasts().some((t) => text(t).includes('Bra
 await until('the new row', () => text(table()).includes('Dokki from the desktop'));
 report('branch created and listed');
 
+// Its business day, set in the window: a night that runs to 03:00 counts on the evening's day.
+[...table().querySelectorAll('tr')].find((r) => text(r).includes('Dokki from the desktop')).click();
+const editing = await until('the edit dialog', () => document.querySelector('[role="dialog"]'));
+const start = await until('the day start field', () => field(editing, 'Day starts at'));
+type(start, '03:00');
+const preview = await until('the example', () => {
+  const p = editing.querySelector('[data-testid="day-start-preview"]');
+  return p && text(p).includes('counts on') && p;
+});
+button(editing, 'Save').click();
+await until('"Branch updated"', () => toasts().some((t) => text(t).includes('Branch updated')));
+await until('the dialog to close', () => !document.querySelector('[role="dialog"]'));
+report(`day start saved: ${text(preview)}`);
+
 for (const n of [1, 2]) {
   const before = toasts().length;
   button(document, 'Export Excel').click();

@@ -3,7 +3,7 @@ import { configure, render, screen, waitFor, within } from '@testing-library/rea
 import userEvent from '@testing-library/user-event'
 import i18next from 'i18next'
 import { afterEach, describe, expect, it } from 'vitest'
-import { viewFromCatalogue } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { SIGNED_OUT_VIEW, publishPermissionView } from '@/app/access/use-permissions'
 import { fakeApi, type FakeRoutes } from '@/app/api/testing'
 import { initI18n } from '@/app/i18n'

@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { viewFromCatalogue } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { SIGNED_OUT_VIEW, publishPermissionView } from '@/app/access/use-permissions'
 import type { RecordedRequest } from '@/app/api/testing'
 import type { AccessFlag } from '@/app/api/generated/model'

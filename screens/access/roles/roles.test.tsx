@@ -1,11 +1,12 @@
 import { configure, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it } from 'vitest'
-import { PLATFORM_VIEW, viewFromCatalogue } from '@/app/access/access-loader'
+import { PLATFORM_VIEW } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { defaultsOfRole } from '@/app/access/catalogue'
 import { SIGNED_OUT_VIEW, publishPermissionView, type PermissionView } from '@/app/access/use-permissions'
 import type { FakeAnswer } from '@/app/api/testing'
-import { renderApp, TEST_OWNER } from '@/app/test-utils'
+import { chooseOption, renderApp, selectOptions, TEST_OWNER } from '@/app/test-utils'
 import type { RoleRecord } from './roles-model'
 
 // The grid draws every right of the catalogue; on a busy machine a redraw can take longer than the default second.
@@ -203,13 +204,11 @@ describe('roles screen', { timeout: 60_000 }, () => {
     await userEvent.type(within(dialog).getByLabelText('Name (Arabic)'), 'باريستا')
 
     const start = within(dialog).getByLabelText('Start from')
-    expect(within(dialog).getByLabelText('Works like')).toHaveValue('teller')
-    expect(
-      within(start)
-        .getAllByRole('option')
-        .map((o) => o.textContent),
-    ).toEqual(['The usual defaults', 'Cashier', 'Senior cashier', 'Trainee'])
-    await userEvent.selectOptions(start, 'r-senior')
+    expect(within(dialog).getByLabelText('Works like')).toHaveTextContent('Cashier')
+    expect(start).toHaveTextContent('The usual defaults')
+    expect(await selectOptions(start)).toEqual(['The usual defaults', 'Cashier', 'Senior cashier', 'Trainee'])
+    await chooseOption(start, 'Senior cashier')
+    expect(start).toHaveTextContent('Senior cashier')
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(router.state.location.search).toMatchObject({ role: 'r-new' }))
     expect(router.state.location.search).not.toHaveProperty('edit')
@@ -220,6 +219,25 @@ describe('roles screen', { timeout: 60_000 }, () => {
       kind: 'teller',
       copy_from: 'r-senior',
     })
+  })
+
+  it('starts a role of another kind from its usual defaults: changing the kind forgets the copied role', async () => {
+    const created = { ...trainee, id: 'r-new', name_en: 'Host', name_ar: 'مضيف', kind: 'waiter' }
+    const { requests } = await open('/access/roles?edit=new', {
+      'POST /authz/roles': { status: 201, data: created },
+    })
+    const dialog = await screen.findByRole('dialog', { name: 'New role' })
+    await userEvent.type(within(dialog).getByLabelText('Name (English)'), 'Host')
+    await userEvent.type(within(dialog).getByLabelText('Name (Arabic)'), 'مضيف')
+    const start = within(dialog).getByLabelText('Start from')
+    await chooseOption(start, 'Trainee')
+    await chooseOption(within(dialog).getByLabelText('Works like'), 'Waiter')
+    expect(start).toHaveTextContent('The usual defaults')
+    expect(await selectOptions(start)).toEqual(['The usual defaults'])
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.some((r) => r.method === 'POST')).toBe(true))
+    const body = JSON.parse(String(requests.find((r) => r.method === 'POST')!.data))
+    expect(body).toMatchObject({ kind: 'waiter', copy_from: null })
   })
 
   it('shows placeholders while loading, then the failure with a retry, then the empty list', async () => {

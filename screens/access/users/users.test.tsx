@@ -1,9 +1,9 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { viewFromCatalogue } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
-import { renderApp, TEST_OWNER } from '@/app/test-utils'
+import { renderApp, selectOptions, TEST_OWNER } from '@/app/test-utils'
 import type { UserRecord } from './user-form'
 
 const base = {
@@ -156,9 +156,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
     expect(within(dialog).getByLabelText('Till PIN (optional)')).toHaveValue('')
     expect(within(dialog).getByLabelText('Password')).toHaveAttribute('placeholder', 'Leave blank to keep')
-    const roles = within(within(dialog).getByLabelText('Role'))
-      .getAllByRole('option')
-      .map((o) => o.textContent)
+    const roles = await selectOptions(within(dialog).getByLabelText('Role'))
     expect(roles).toEqual(['Organization Admin', 'Branch Manager', 'Teller', 'Waiter'])
 
     await userEvent.clear(within(dialog).getByLabelText('Email'))
@@ -191,6 +189,25 @@ describe('users screen', { timeout: 30_000 }, () => {
     await userEvent.click(within(confirm).getByRole('button', { name: 'Delete' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'DELETE')).toHaveLength(1))
     expect(await screen.findByText('User deleted')).toBeInTheDocument()
+  })
+
+  it('gives focus back to the row menu that opened a dialog or a confirmation', async () => {
+    await renderApp('/access/users', { routes: { 'GET /users': list } })
+    await screen.findByRole('table', { name: 'Staff accounts' })
+    const actions = screen.getByRole('button', { name: 'Actions for Karim Said' })
+    await userEvent.click(actions)
+    await userEvent.click(await screen.findByRole('menuitem', { name: 'Edit' }))
+    const dialog = await screen.findByRole('dialog', { name: 'Edit User' })
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }))
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull())
+    await waitFor(() => expect(actions).toHaveFocus())
+
+    await userEvent.keyboard('{Enter}')
+    await userEvent.click(await screen.findByRole('menuitem', { name: 'Delete' }))
+    const confirm = await screen.findByRole('alertdialog')
+    await userEvent.keyboard('{Escape}')
+    await waitFor(() => expect(confirm).not.toBeInTheDocument())
+    await waitFor(() => expect(actions).toHaveFocus())
   })
 
   it('switches branch access on and off, keeps the home branch, and offers it only for branch roles', async () => {
@@ -244,9 +261,7 @@ describe('users screen', { timeout: 30_000 }, () => {
     publishPermissionView(viewFromCatalogue('branch_manager'))
     await renderApp('/access/users?edit=new', { user: manager, routes: { 'GET /users': list } })
     const dialog = await screen.findByRole('dialog', { name: 'New User' })
-    const roles = within(within(dialog).getByLabelText('Role'))
-      .getAllByRole('option')
-      .map((o) => o.textContent)
+    const roles = await selectOptions(within(dialog).getByLabelText('Role'))
     expect(roles).toEqual(['Teller', 'Waiter'])
     await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }))
     await userEvent.click(await screen.findByRole('button', { name: 'Actions for Karim Said' }))

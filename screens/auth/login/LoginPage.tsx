@@ -134,7 +134,7 @@ export function LoginPage() {
                   </p>
                 )}
               </div>
-              <Button type="submit" size="lg" disabled={login.isPending} aria-busy={login.isPending}>
+              <Button type="submit" size="lg" busy={login.isPending}>
                 {login.isPending && <LoaderCircleIcon aria-hidden className="animate-spin" />}
                 {t('auth.signIn')}
               </Button>

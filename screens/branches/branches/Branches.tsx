@@ -10,6 +10,7 @@ import { BranchDialog } from './components/BranchDialog'
 import { BranchesExport } from './components/BranchesExport'
 import { BranchFigures } from './components/BranchFigures'
 import { BranchesTable } from './components/BranchesTable'
+import { OrgDayStart } from './components/OrgDayStart'
 import { branchesListSpec } from './route'
 
 export function Branches() {
@@ -49,6 +50,7 @@ export function Branches() {
         }
       />
       <BranchFigures rows={rows} />
+      {can(view, 'org.settings.edit') ? <OrgDayStart orgId={orgId} /> : null}
       <BranchesTable
         rows={rows}
         isLoading={branches.isPending}

@@ -44,6 +44,8 @@ export type BranchFormValues = {
   service_charge_taxable: boolean
   old_bill_hours: string
   standard_float: string
+  /** When the business day starts, "HH:MM" (00:00–05:59). */
+  day_starts_at: string
 }
 
 /** The fields the dialog writes on every save. */
@@ -68,10 +70,12 @@ export type BranchCommonFields = Pick<
 
 export type BranchCreateBody = BranchCommonFields &
   Pick<BranchRecord, 'org_id' | 'kind' | 'is_active'> &
-  Partial<Pick<BranchRecord, 'old_bill_hours' | 'standard_float'>>
+  Partial<Pick<BranchRecord, 'old_bill_hours' | 'standard_float' | 'day_starts_at'>>
 
 export type BranchUpdateBody = BranchCommonFields &
-  Pick<BranchRecord, 'old_bill_hours' | 'standard_float' | 'is_active'> & { kind?: BranchKind }
+  Pick<BranchRecord, 'old_bill_hours' | 'standard_float' | 'is_active' | 'day_starts_at'> & {
+    kind?: BranchKind
+  }
 
 const finiteOr0 = (value: number | null | undefined) =>
   typeof value === 'number' && Number.isFinite(value) ? value : 0
@@ -103,7 +107,10 @@ const textOrNull = (text: string) => (text.trim() === '' ? null : text.trim())
 const numberText = (value: number | null | undefined) =>
   value === null || value === undefined ? '' : String(value)
 
-export function defaultBranchValues(kind: BranchKind): BranchFormValues {
+export const MIDNIGHT_START = '00:00'
+
+/** A new place's values; its day starts when the business's usually does. */
+export function defaultBranchValues(kind: BranchKind, dayStartsAt = MIDNIGHT_START): BranchFormValues {
   return {
     kind,
     name: '',
@@ -125,6 +132,7 @@ export function defaultBranchValues(kind: BranchKind): BranchFormValues {
     service_charge_taxable: true,
     old_bill_hours: String(DEFAULT_OLD_BILL_HOURS),
     standard_float: '',
+    day_starts_at: dayStartsAt,
   }
 }
 
@@ -151,6 +159,7 @@ export function valuesFromBranch(b: BranchRecord): BranchFormValues {
     service_charge_taxable: b.service_charge_taxable ?? true,
     old_bill_hours: String(b.old_bill_hours ?? DEFAULT_OLD_BILL_HOURS),
     standard_float: b.standard_float === null ? '' : String(poundsFromPiastres(b.standard_float)),
+    day_starts_at: b.day_starts_at || MIDNIGHT_START,
   }
 }
 
@@ -179,12 +188,13 @@ export function commonFields(v: BranchFormValues): BranchCommonFields {
   }
 }
 
-/** The body of the one POST that makes a place: a branch's old-bill hours and float travel with it. */
+/** The body of the one POST that makes a place: a branch's old-bill hours, float and day start travel with it. */
 export function createBody(v: BranchFormValues, orgId: string): BranchCreateBody {
   const body: BranchCreateBody = { ...commonFields(v), org_id: orgId, kind: v.kind, is_active: v.is_active }
   if (v.kind === 'branch') {
     body.old_bill_hours = Number(v.old_bill_hours)
     body.standard_float = floatPiastres(v.standard_float)
+    body.day_starts_at = v.day_starts_at
   }
   return body
 }
@@ -197,6 +207,7 @@ export function updateBody(v: BranchFormValues, original: BranchRecord): BranchU
     ...commonFields(v),
     old_bill_hours: selling ? Number(v.old_bill_hours) : original.old_bill_hours,
     standard_float: selling ? floatPiastres(v.standard_float) : original.standard_float,
+    day_starts_at: selling ? v.day_starts_at : original.day_starts_at,
     is_active: v.is_active,
   }
   if (v.kind !== original.kind) body.kind = v.kind

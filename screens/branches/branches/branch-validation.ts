@@ -1,6 +1,7 @@
 // The dialog's checks, before anything is sent. Each failure names its field and a translation key.
 import { z } from 'zod'
 import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
+import { dayStartMinutes } from '@/app/time/business-day'
 import type { BranchFormValues } from './branch-form'
 
 export type BranchErrors = Partial<Record<keyof BranchFormValues, string>>
@@ -30,6 +31,7 @@ export const branchFormSchema = z
     tax_rate: percent,
     service_charge_rate: percent,
     old_bill_hours: z.string(),
+    day_starts_at: z.string(),
     standard_float: z
       .string()
       .refine((s) => s.trim() === '' || (numeric(s) && Number(s) >= 0), 'branches.validation.float'),
@@ -40,6 +42,8 @@ export const branchFormSchema = z
     const hours = Number(v.old_bill_hours)
     if (!numeric(v.old_bill_hours) || !Number.isInteger(hours) || hours < 1 || hours > 168)
       ctx.addIssue({ code: 'custom', path: ['old_bill_hours'], message: 'branches.validation.hours' })
+    if (dayStartMinutes(v.day_starts_at) === null)
+      ctx.addIssue({ code: 'custom', path: ['day_starts_at'], message: 'branches.validation.dayStart' })
   })
 
 /** The first problem of each field, as translation keys; empty when the values can be saved. */

@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { viewFromCatalogue } from '@/app/access/access-loader'
+import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
 import { clearRememberedFilters } from '@/app/routes/list-filters'
 import { renderApp, TEST_OWNER } from '@/app/test-utils'
@@ -24,6 +24,9 @@ const base = {
   service_charge_taxable: null,
   old_bill_hours: 3,
   standard_float: null,
+  day_starts_at: '00:00',
+  day_starts_from: null,
+  previous_day_starts_at: '00:00',
   name_translations: null,
   created_at: '2026-01-01T00:00:00Z',
   updated_at: '2026-01-01T00:00:00Z',
@@ -124,6 +127,53 @@ describe('branches screen', { timeout: 30_000 }, () => {
     expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(0)
   })
 
+  it('marks the field a refusal names, with its message beside it and focus on it', async () => {
+    const { requests } = await renderApp('/branches?edit=b1', {
+      routes: {
+        'GET /branches': { status: 200, data: [zamalek] },
+        'GET /timezones': { status: 200, data: ['Africa/Cairo'] },
+        'PATCH /branches/b1': {
+          status: 422,
+          data: { code: 'VALIDATION_FAILED', vars: { field: 'latitude' }, error: 'latitude out of range' },
+        },
+      },
+    })
+    const dialog = await screen.findByRole('dialog')
+    const latitude = within(dialog).getByLabelText('Latitude')
+    await userEvent.type(latitude, '999')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(1))
+    await waitFor(() => expect(latitude).toHaveAttribute('aria-invalid', 'true'))
+    expect(latitude).toHaveFocus()
+    expect(latitude).toHaveAccessibleDescription(/.+/)
+    expect(screen.getByRole('dialog')).toBeInTheDocument()
+  })
+
+  it('sets when the business day starts, with an example, and sends it with the edit', async () => {
+    const { requests } = await renderApp('/branches?edit=b1', {
+      routes: {
+        'GET /branches': { status: 200, data: [zamalek] },
+        'PATCH /branches/b1': { status: 200, data: { ...zamalek, day_starts_at: '03:00' } },
+      },
+    })
+    const dialog = await screen.findByRole('dialog')
+    expect(within(dialog).getByTestId('day-start-preview')).toHaveTextContent('Days change at midnight.')
+    const start = within(dialog).getByLabelText('Day starts at')
+    await userEvent.clear(start)
+    await userEvent.type(start, '06:00')
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    expect(within(dialog).getByText('Enter a time from 00:00 to 05:59')).toBeInTheDocument()
+    await userEvent.clear(start)
+    await userEvent.type(start, '03:00')
+    expect(within(dialog).getByTestId('day-start-preview')).toHaveTextContent(
+      /An order at 1:30\sAM on Friday counts on Thursday\./,
+    )
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))
+    await waitFor(() => expect(requests.filter((r) => r.method === 'PATCH')).toHaveLength(1))
+    const patch = requests.find((r) => r.method === 'PATCH')!
+    expect(JSON.parse(String(patch.data))).toMatchObject({ day_starts_at: '03:00' })
+  })
+
   it('hides the selling sections for a warehouse and explains a kind change', async () => {
     await renderApp('/branches?edit=b1', { routes: { 'GET /branches': { status: 200, data: [zamalek] } } })
     const dialog = await screen.findByRole('dialog')
@@ -148,7 +198,7 @@ describe('branches screen', { timeout: 30_000 }, () => {
     // Latin and numeric text keeps its own order inside the right-to-left row.
     for (const text of ['Maadi', '26 July St', '0227350000', '192.168.1.100:9100'])
       expect(within(table).getByText(text).closest('bdi')).not.toBeNull()
-    const picker = screen.getByRole('button', { name: 'الفرع' })
+    const picker = screen.getByRole('button', { name: /^الفرع: / })
     await waitFor(() => expect(picker).toHaveTextContent('الزمالك'))
   })
 

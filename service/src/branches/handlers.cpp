@@ -4,6 +4,8 @@
 #include "app.hpp"
 #include "branches/fields.hpp"
 #include "branches/store.hpp"
+#include "calendar/business_day.hpp"
+#include "orgs/store.hpp"
 #include "db/sqlite.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
@@ -87,13 +89,28 @@ http::response create_branch(request_context& ctx) {
   b.id = util::new_id();
   b.org_id = org_id;
   b.timezone.clear();  // required in the body; the dialog sends its default
+  // A branch's day starts when the business's usually does, unless the body says otherwise.
+  if (auto o = ctx.svc.data.orgs->find(org_id)) b.day_starts_at = o->day_starts_at;
   record::apply_json(body, b);
   branches::check_fields(b);
+  b.previous_day_starts_at = b.day_starts_at;
   if (b.kind == "warehouse") check_warehouse_room(ctx, org_id);
   ctx.svc.data.branches->create(b, key);
   auto made = ctx.svc.data.branches->find(b.id);
   publish_change(ctx, *made, "created");
   return answer(201, *made);
+}
+
+// A new day start holds from the next business day on; the day in progress keeps the start it began with, and the
+// days before keep theirs (calendar/business_day.hpp).
+void moved_day_start(request_context& ctx, const branch& before, branch& after) {
+  auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(ctx.svc.now());
+  auto minutes = calendar::parse_day_start(after.day_starts_at);
+  auto rule = before;
+  rule.kind = "branch";  // a warehouse's stored setting is what it returns to
+  auto next = calendar::with_day_start(calendar::rule_of(rule), *minutes, now);
+  after.day_starts_from = next.from ? std::optional(core::to_string(*next.from)) : std::nullopt;
+  after.previous_day_starts_at = calendar::day_start_text(next.previous);
 }
 
 http::response update_branch(request_context& ctx) {
@@ -103,6 +120,7 @@ http::response update_branch(request_context& ctx) {
   auto after = before;
   record::apply_json(body, after);
   branches::check_fields(after);
+  if (after.day_starts_at != before.day_starts_at) moved_day_start(ctx, before, after);
   if (before.kind == "branch" && after.kind == "warehouse") {
     auto a = ctx.svc.data.branches->activity(before.id);
     if (a.any())

@@ -7,10 +7,12 @@ namespace tavro::service::branches {
 
 namespace {
 
-// Everything the caller may write, and on insert the record's identity too; timestamps and the version are the
-// database's.
-bool written(const record::field& f) { return f.writable; }
-bool inserted(const record::field& f) { return f.writable || f.name == "id" || f.name == "org_id"; }
+// Everything the caller may write, with the day-start history the handler keeps beside it, and on insert the record's
+// identity too; timestamps and the version are the database's.
+bool written(const record::field& f) {
+  return f.writable || f.name == "day_starts_from" || f.name == "previous_day_starts_at";
+}
+bool inserted(const record::field& f) { return written(f) || f.name == "id" || f.name == "org_id"; }
 
 std::string joined(const std::vector<std::string>& names, const char* suffix = "") {
   std::string out;

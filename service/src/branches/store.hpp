@@ -39,6 +39,11 @@ struct branch {
   std::optional<bool> service_charge_taxable;
   std::int64_t old_bill_hours = 3;
   std::optional<std::int64_t> standard_float;  // piastres
+  // The local time a business day starts ("HH:MM", 00:00–05:59), and since which day; days before that keep the
+  // previous start (calendar/business_day.hpp).
+  std::string day_starts_at = "00:00";
+  std::optional<std::string> day_starts_from;
+  std::string previous_day_starts_at = "00:00";
   std::string created_at;
   std::string updated_at;
   std::int64_t version = 1;  // raised by every update; a write naming an older one is refused
@@ -46,8 +51,8 @@ struct branch {
 BOOST_DESCRIBE_STRUCT(branch, (),
                       (id, org_id, kind, name, name_ar, address, phone, timezone, is_active, printer_brand, printer_ip,
                        printer_port, latitude, longitude, geo_radius_meters, tax_rate, tax_inclusive,
-                       service_charge_rate, service_charge_taxable, old_bill_hours, standard_float, created_at,
-                       updated_at, version))
+                       service_charge_rate, service_charge_taxable, old_bill_hours, standard_float, day_starts_at,
+                       day_starts_from, previous_day_starts_at, created_at, updated_at, version))
 
 inline constexpr std::array<std::string_view, 2> branch_kinds{"branch", "warehouse"};
 inline constexpr std::array<std::string_view, 2> printer_brands{"star", "epson"};

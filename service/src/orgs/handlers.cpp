@@ -1,9 +1,11 @@
-// GET /orgs, /orgs/{id}, /orgs/{id}/onboarding.
+// GET /orgs, GET and PATCH /orgs/{id}, GET /orgs/{id}/onboarding.
 
 #include "app.hpp"
 #include "http/errors.hpp"
 #include "http/paging.hpp"
 #include "orgs/fields.hpp"
+#include "resource.hpp"
+#include "timezones/zone_names.hpp"
 
 namespace tavro::service {
 
@@ -57,11 +59,38 @@ http::response get_onboarding(request_context& ctx) {
   return http::response::json(200, http::json_text(json{{"completed", o->completed}, {"steps", std::move(steps)}}));
 }
 
+constexpr const char* changed_event = "org.settings_changed";
+
+// The business's own settings: its name, time zone and the default start of its branches' business day. The zone
+// and day start apply to "All branches" at once; a branch keeps its own day start.
+http::response update_org(request_context& ctx) {
+  auto body = http::read_json_object(ctx.req);
+  const auto& before = ctx.loaded<orgs::org>();
+  record::check_version(body, before.version);
+  auto after = before;
+  record::apply_json(body, after);
+  record::check(after);
+  if (!timezones::is_known(after.timezone)) http::refuse_field("timezone", "timezone must be a known IANA zone name");
+  if (!ctx.svc.data.orgs->update(after)) throw http::not_found("ORG_NOT_FOUND", "no such organisation");
+  auto saved = ctx.svc.data.orgs->find(after.id);
+  ctx.publish(changed_event, {{"org_id", saved->id}}, saved->id, std::nullopt, "orgs");
+  return http::response::json(200, http::json_text(org_json(*saved)));
+}
+
+// An organisation, checked at itself; another business's answers 404.
+http::record_loader org_in_path(std::string param) {
+  return in_path<orgs::org>(std::move(param), {[](stores& d, const std::string& id) { return d.orgs->find(id); },
+                                               [](const orgs::org& o) { return auth::scope{o.id, std::nullopt}; },
+                                               "ORG_NOT_FOUND", "no such organisation"});
+}
+
 }  // namespace
 
 void add_org_routes(http::router& r) {
   r.add(http::method::get, "/orgs", "listOrgs", http::access::any_signed_in(), list_orgs);
   r.add(http::method::get, "/orgs/{id}", "getOrg", http::access::any_signed_in(), get_org);
+  r.add(http::method::patch, "/orgs/{id}", "updateOrg",
+        http::access::needs("org.settings.edit").on(org_in_path("id")).publishes(changed_event), update_org);
   r.add(http::method::get, "/orgs/{id}/onboarding", "getOrgOnboarding", http::access::any_signed_in(), get_onboarding);
 }
 

@@ -91,6 +91,19 @@ class sqlite_store final : public store {
         .run();
   }
 
+  bool update(const org& o) override {
+    auto c = pool_.acquire();
+    static const auto cols = record::columns<org>([](const record::field& f) { return f.writable; });
+    std::string sets;
+    for (const auto& n : cols) sets += n + " = ?, ";
+    auto s = c->prepare("UPDATE orgs SET " + sets +
+                        "version = version + 1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ?");
+    int next = record::bind_members(s, o, [](const record::field& f) { return f.writable; });
+    s.bind(next, o.id);
+    s.run();
+    return c->changes() > 0;
+  }
+
   void mark_step_done(const std::string& org_id, const std::string& step_key) override {
     auto c = pool_.acquire();
     c->prepare("INSERT OR IGNORE INTO org_onboarding_steps (org_id, step_key) VALUES (?, ?)")

@@ -32,13 +32,15 @@ struct org {
   std::optional<std::string> receipt_footer;
   std::string source = "admin";  // "self" (signed up) or "admin" (created by the platform)
   bool is_active = true;
+  std::string day_starts_at = "00:00";  // the default business-day start of its branches ("HH:MM", 00:00–05:59)
   std::string created_at;
   std::string updated_at;
+  std::int64_t version = 1;  // raised by every update; a write naming an older one is refused
 };
 BOOST_DESCRIBE_STRUCT(org, (),
                       (id, name, name_ar, slug, logo_url, currency_code, timezone, tax_rate, tax_inclusive,
                        service_charge_rate, service_charge_taxable, require_table_for_orders, receipt_footer, source,
-                       is_active, created_at, updated_at))
+                       is_active, day_starts_at, created_at, updated_at, version))
 
 struct list_query {
   std::optional<std::string> only_id;  // restrict to one organisation (callers who are not platform administrators)
@@ -73,6 +75,8 @@ class store {
   [[nodiscard]] virtual page list(const list_query& q) = 0;
   [[nodiscard]] virtual std::optional<onboarding> onboarding_of(const std::string& id) = 0;
   virtual void create(const org& o) = 0;
+  // Writes the fields bodies may change and raises the version; false when there is no such organisation.
+  [[nodiscard]] virtual bool update(const org& o) = 0;
   virtual void mark_step_done(const std::string& org_id, const std::string& step_key) = 0;
   virtual void complete_onboarding(const std::string& org_id) = 0;
 };

@@ -1,6 +1,27 @@
 #include "record/record.hpp"
 
+#include <map>
+#include <mutex>
+#include <regex>
+
 namespace tavro::service::record {
+
+namespace detail {
+
+bool matches(const std::string& text, std::string_view pattern) {
+  static std::mutex guard;
+  static std::map<std::string, std::regex, std::less<>> compiled;
+  const std::regex* re;
+  {
+    std::lock_guard lock(guard);
+    auto it = compiled.find(pattern);
+    if (it == compiled.end()) it = compiled.emplace(std::string(pattern), std::regex(std::string(pattern))).first;
+    re = &it->second;  // entries are never removed, so the pointer stays valid
+  }
+  return std::regex_search(text, *re);
+}
+
+}  // namespace detail
 
 void check_version(const nlohmann::json& body, std::int64_t stored) {
   auto it = body.find("version");

@@ -47,9 +47,13 @@ struct field {
   double min = 0;
   double max = 0;
   std::span<const std::string_view> one_of{};  // the text values allowed (null stays allowed where optional)
+  std::string_view pattern{};          // a regular expression (ECMAScript) the whole text must match
 
   [[nodiscard]] constexpr std::string_view json_name() const { return json.empty() ? name : json; }
 };
+
+// A business day's start: "HH:MM" from 00:00 to 05:59.
+inline constexpr std::string_view day_start_pattern = "^0[0-5]:[0-5][0-9]$";
 
 // Declared only: a resource without its table (or a file that forgot to include it) does not compile, so every
 // use of a resource sees the same description.
@@ -126,6 +130,9 @@ void decode(const nlohmann::json& j, V& into, const field& f) {
   }
 }
 
+// Whether the whole text matches the pattern (compiled once per pattern).
+[[nodiscard]] bool matches(const std::string& text, std::string_view pattern);
+
 template <class V>
 void check_one(const V& v, const field& f) {
   auto name = std::string(f.json_name());
@@ -143,6 +150,8 @@ void check_one(const V& v, const field& f) {
       }
       if (!ok) http::refuse_field(name, name + " must be one of " + list);
     }
+    if (!f.pattern.empty() && t && !matches(*t, f.pattern))
+      http::refuse_field(name, name + " must match " + std::string(f.pattern));
   } else if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
     if (f.ranged && !(static_cast<double>(v) >= f.min && static_cast<double>(v) <= f.max))
       throw http::api_error(422, "VALIDATION_FAILED", name + " is out of range",

@@ -20,6 +20,17 @@ struct demo_accounts {
 // staff get till PINs, whose tags are keyed with `pin_key`.
 demo_accounts seed_demo(stores& data, const std::string& password, const std::string& pin_key);
 
+struct place_ids {
+  std::string zamalek;
+  std::string heliopolis;
+  std::string maadi;
+  std::string warehouse;
+};
+
+// The demo business's inventory: categories, suppliers, the ingredient catalogue at Cairo prices, and each place's
+// reorder levels and opening balances (posted as counts).
+void seed_inventory(stores& data, const std::string& org_id, const place_ids& places);
+
 // The demo business's access: everyone's base role, a custom role, a few per-person exceptions, policy changes, and
 // open and reviewed flags of every kind. Needs the demo accounts to exist.
 void seed_access(stores& data, const std::string& org_id, const std::vector<std::string>& branch_ids);

@@ -14,6 +14,7 @@
  */
 import type { BranchKind } from './branchKind';
 import type { BranchPrinterBrand } from './branchPrinterBrand';
+import type { DayStart } from './dayStart';
 import type { NameTranslations } from './nameTranslations';
 
 export interface Branch {
@@ -61,6 +62,13 @@ export interface Branch {
      * @nullable
      */
   standard_float: number | null;
+  day_starts_at: DayStart;
+  /**
+     * The first business day `day_starts_at` holds (a change applies from the next business day on); null when it always has. Days before it start at `previous_day_starts_at`.
+     * @nullable
+     */
+  day_starts_from: string | null;
+  previous_day_starts_at: DayStart;
   created_at: string;
   updated_at: string;
   /** Raised by every change; send it back on update to be told of someone else's change */

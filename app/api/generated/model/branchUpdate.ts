@@ -14,6 +14,7 @@
  */
 import type { BranchUpdateKind } from './branchUpdateKind';
 import type { BranchUpdatePrinterBrand } from './branchUpdatePrinterBrand';
+import type { DayStart } from './dayStart';
 import type { NameTranslations } from './nameTranslations';
 
 /**
@@ -105,4 +106,5 @@ export interface BranchUpdate {
      * @nullable
      */
   standard_float?: number | null;
+  day_starts_at?: DayStart;
 }

@@ -12,6 +12,7 @@
  *
  * OpenAPI spec version: 0.1.0
  */
+import type { DayStart } from './dayStart';
 import type { NameTranslations } from './nameTranslations';
 import type { OrgSource } from './orgSource';
 
@@ -38,6 +39,9 @@ export interface Org {
   receipt_footer: string | null;
   source: OrgSource;
   is_active: boolean;
+  day_starts_at: DayStart;
   created_at: string;
   updated_at: string;
+  /** Raised by every change; send it back on update to be told of someone else's change */
+  version?: number;
 }

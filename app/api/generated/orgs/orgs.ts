@@ -13,34 +13,40 @@
  * OpenAPI spec version: 0.1.0
  */
 import {
+  useMutation,
   useQuery
 } from '@tanstack/react-query';
 import type {
   DataTag,
   DefinedInitialDataOptions,
   DefinedUseQueryResult,
+  MutationFunction,
   QueryClient,
   QueryFunction,
   QueryKey,
   UndefinedInitialDataOptions,
+  UseMutationOptions,
+  UseMutationResult,
   UseQueryOptions,
   UseQueryResult
 } from '@tanstack/react-query';
 
 import type {
   BadRequestResponse,
+  ConflictResponse,
   ForbiddenResponse,
   ListOrgsParams,
   NotFoundResponse,
   Onboarding,
   Org,
   OrgPage,
+  OrgUpdate,
   UnauthorizedResponse,
   UnprocessableResponse
 } from '../model';
 
 import { apiRequest } from '../../client';
-import type { ErrorType } from '../../client';
+import type { ErrorType , BodyType } from '../../client';
 
 
 type SecondParameter<T extends (...args: never) => unknown> = Parameters<T>[1];
@@ -261,6 +267,80 @@ export function useGetOrg<TData = Awaited<ReturnType<typeof getOrg>>, TError = E
 
 
 /**
+ * Needs `org.settings.edit` at the organisation. Only the fields sent change. `day_starts_at` is the default
+ * start of a business day: new branches take it, and "All branches" counts days by it. A `version` that is no
+ * longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes `org.settings_changed`.
+ * @summary Change the business's own settings
+ */
+export const updateOrg = (
+    id: string,
+    orgUpdate: BodyType<OrgUpdate>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Org>(
+      {url: `/orgs/${id}`, method: 'PATCH',
+      headers: {'Content-Type': 'application/json', },
+      data: orgUpdate, signal
+    },
+      options);
+    }
+
+
+
+
+export const getUpdateOrgMutationKey = () => ['updateOrg'] as const;
+
+export const getUpdateOrgMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof updateOrg>>, TError,UpdateOrgMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof updateOrg>>, TError,UpdateOrgMutationVariables, TContext> => {
+
+const mutationKey = getUpdateOrgMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof updateOrg>>, UpdateOrgMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  updateOrg(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type UpdateOrgMutationResult = NonNullable<Awaited<ReturnType<typeof updateOrg>>>
+    export type UpdateOrgMutationBody = BodyType<OrgUpdate>
+    export type UpdateOrgMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type UpdateOrgMutationVariables = {id: string;data: BodyType<OrgUpdate>}
+
+    /**
+ * Needs `org.settings.edit` at the organisation. Only the fields sent change. `day_starts_at` is the default
+ * start of a business day: new branches take it, and "All branches" counts days by it. A `version` that is no
+ * longer the stored one is refused with 409 `RECORD_CHANGED`. Publishes `org.settings_changed`.
+ * @summary Change the business's own settings
+ */
+export const useUpdateOrg = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof updateOrg>>, TError,UpdateOrgMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof updateOrg>>,
+        TError,
+        UpdateOrgMutationVariables,
+        TContext
+      > => {
+      return useMutation(getUpdateOrgMutationOptions(options), queryClient);
+    }
+    /**
  * @summary The organisation's first-run set-up record
  */
 export const getOrgOnboarding = (

@@ -1,10 +1,10 @@
-import { useId, useState } from 'react'
 import { useTranslation } from 'react-i18next'
+import { z } from 'zod'
 import type { RoleKind } from '@/app/access/catalogue'
 import { notify } from '@/app/components/notify'
-import { Button } from '@/app/ui/button'
-import { cn } from '@/app/ui/cn'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/app/ui/dialog'
+import { Form, FormActions, FormField, NO_CHOICE, SelectField, useZodForm } from '@/app/ui/form'
+import { useWatch } from 'react-hook-form'
 import { useRoleMutations } from '../queries'
 import {
   copySources,
@@ -13,7 +13,6 @@ import {
   roleNameErrors,
   ROLE_NAME_MAX,
   type EditableKind,
-  type RoleNameErrors,
   type RoleRecord,
 } from '../roles-model'
 
@@ -27,41 +26,43 @@ export type RoleDialogProps = {
   onCreated: (id: string) => void
 }
 
-const fieldClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
+type RoleFormValues = {
+  name_en: string
+  name_ar: string
+  kind: EditableKind
+  /** A role of the same kind to copy, or `NO_CHOICE` for the kind's usual defaults. */
+  copy_from: string
+}
+
+const roleFormSchema = z.custom<RoleFormValues>().superRefine((values, ctx) => {
+  for (const [field, message] of Object.entries(roleNameErrors(values)))
+    ctx.addIssue({ code: 'custom', path: [field], message })
+})
 
 export function RoleDialog({ role, roles, orgId, onClose, onCreated }: RoleDialogProps) {
-  const { t, i18n } = useTranslation()
+  const { t } = useTranslation()
   const { create, rename } = useRoleMutations()
-  const [names, setNames] = useState({ name_en: role?.name_en ?? '', name_ar: role?.name_ar ?? '' })
-  const [kind, setKind] = useState<EditableKind>('teller')
-  const [copyFrom, setCopyFrom] = useState('')
-  const [errors, setErrors] = useState<RoleNameErrors>({})
-  const saving = create.isPending || rename.isPending
-  const sources = copySources(roles, kind)
-  const kindId = useId()
-  const startId = useId()
+  const form = useZodForm<RoleFormValues>(roleFormSchema, {
+    name_en: role?.name_en ?? '',
+    name_ar: role?.name_ar ?? '',
+    kind: 'teller',
+    copy_from: NO_CHOICE,
+  })
 
-  async function handleSubmit(event: React.FormEvent) {
-    event.preventDefault()
-    const found = roleNameErrors(names)
-    setErrors(found)
-    if (found.name_en || found.name_ar) return
-    const trimmed = { name_en: names.name_en.trim(), name_ar: names.name_ar.trim() }
-    try {
-      if (role) {
-        await rename.mutateAsync({ id: role.id, data: trimmed })
-        notify.success(t('access.roles.renamed'))
-        onClose()
-      } else {
-        const created = await create.mutateAsync({
-          data: { ...trimmed, kind, copy_from: copyFrom || null, ...(orgId ? { org_id: orgId } : {}) },
-        })
-        notify.success(t('access.roles.created'))
-        onCreated((created as { id: string }).id)
-      }
-    } catch {
-      // Shown once by the mutation cache.
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
+  async function save(values: RoleFormValues) {
+    const names = { name_en: values.name_en.trim(), name_ar: values.name_ar.trim() }
+    if (role) {
+      await rename.mutateAsync({ id: role.id, data: names })
+      notify.success(t('access.roles.renamed'))
+      onClose()
+    } else {
+      const copy_from = values.copy_from === NO_CHOICE ? null : values.copy_from
+      const created = await create.mutateAsync({
+        data: { ...names, kind: values.kind, copy_from, ...(orgId ? { org_id: orgId } : {}) },
+      })
+      notify.success(t('access.roles.created'))
+      onCreated(created.id)
     }
   }
 
@@ -73,109 +74,60 @@ export function RoleDialog({ role, roles, orgId, onClose, onCreated }: RoleDialo
           <DialogTitle>{title}</DialogTitle>
           <DialogDescription className="sr-only">{title}</DialogDescription>
         </DialogHeader>
-        <form noValidate onSubmit={(e) => void handleSubmit(e)} className="flex flex-col gap-4">
-          <NameField
+        <Form form={form} onSubmit={save}>
+          <FormField<RoleFormValues>
+            name="name_en"
             label={t('access.roles.dialog.nameEn')}
             dir="ltr"
-            value={names.name_en}
-            error={errors.name_en}
-            onChange={(name_en) => setNames((n) => ({ ...n, name_en }))}
+            lang="en"
+            autoComplete="off"
+            errorValues={{ max: ROLE_NAME_MAX }}
           />
-          <NameField
+          <FormField<RoleFormValues>
+            name="name_ar"
             label={t('access.roles.dialog.nameAr')}
             dir="rtl"
-            value={names.name_ar}
-            error={errors.name_ar}
-            onChange={(name_ar) => setNames((n) => ({ ...n, name_ar }))}
+            lang="ar"
+            autoComplete="off"
+            errorValues={{ max: ROLE_NAME_MAX }}
           />
           {role ? null : (
-            <>
-              <div className="flex flex-col gap-1.5">
-                <label htmlFor={kindId} className="text-sm font-medium">
-                  {t('access.roles.dialog.worksLike')}
-                </label>
-                <select
-                  id={kindId}
-                  className={fieldClass}
-                  value={kind}
-                  onChange={(e) => {
-                    setKind(e.target.value as EditableKind)
-                    setCopyFrom('')
-                  }}
-                >
-                  {EDITABLE_KINDS.map((k) => (
-                    <option key={k} value={k}>
-                      {t(`access.kinds.${k}` satisfies `access.kinds.${RoleKind}`)}
-                    </option>
-                  ))}
-                </select>
-              </div>
-              <div className="flex flex-col gap-1.5">
-                <label htmlFor={startId} className="text-sm font-medium">
-                  {t('access.roles.dialog.startFrom')}
-                </label>
-                <select
-                  id={startId}
-                  className={fieldClass}
-                  value={copyFrom}
-                  onChange={(e) => setCopyFrom(e.target.value)}
-                >
-                  <option value="">{t('access.roles.dialog.usualDefaults')}</option>
-                  {sources.map((r) => (
-                    <option key={r.id} value={r.id}>
-                      {roleName(r, i18n.language)}
-                    </option>
-                  ))}
-                </select>
-              </div>
-            </>
+            <KindFields roles={roles} onKindChange={() => form.setValue('copy_from', NO_CHOICE)} />
           )}
-          <div className="flex justify-end gap-2">
-            <Button type="button" variant="ghost" onClick={onClose}>
-              {t('common.cancel')}
-            </Button>
-            <Button type="submit" disabled={saving}>
-              {t('access.roles.dialog.save')}
-            </Button>
-          </div>
-        </form>
+          <FormActions
+            saving={form.formState.isSubmitting}
+            onCancel={onClose}
+            submitLabel={t('access.roles.dialog.save')}
+          />
+        </Form>
       </DialogContent>
     </Dialog>
   )
 }
 
-type NameFieldProps = {
-  label: string
-  dir: 'ltr' | 'rtl'
-  value: string
-  error: string | undefined
-  onChange: (value: string) => void
-}
-
-function NameField({ label, dir, value, error, onChange }: NameFieldProps) {
-  const { t } = useTranslation()
-  const id = useId()
+/** What a new role works like, and which role of that kind it starts from (changing the kind resets it). */
+function KindFields({ roles, onKindChange }: { roles: readonly RoleRecord[]; onKindChange: () => void }) {
+  const { t, i18n } = useTranslation()
+  const kind = useWatch<RoleFormValues, 'kind'>({ name: 'kind' })
   return (
-    <div className="flex flex-col gap-1.5">
-      <label htmlFor={id} className="text-sm font-medium">
-        {label}
-      </label>
-      <input
-        id={id}
-        dir={dir}
-        lang={dir === 'rtl' ? 'ar' : 'en'}
-        autoComplete="off"
-        className={cn(fieldClass)}
-        value={value}
-        onChange={(e) => onChange(e.target.value)}
-        aria-invalid={error ? true : undefined}
-        aria-describedby={error ? `${id}-error` : undefined}
+    <>
+      <SelectField<RoleFormValues>
+        name="kind"
+        label={t('access.roles.dialog.worksLike')}
+        onValueChange={onKindChange}
+        options={EDITABLE_KINDS.map((k) => ({
+          value: k,
+          label: t(`access.kinds.${k}` satisfies `access.kinds.${RoleKind}`),
+        }))}
       />
-      {error ? (
-        <p id={`${id}-error`} className="text-xs text-destructive">
-          {t(error, { max: ROLE_NAME_MAX })}
-        </p>
-      ) : null}
-    </div>
+      <SelectField<RoleFormValues>
+        name="copy_from"
+        label={t('access.roles.dialog.startFrom')}
+        options={[
+          { value: NO_CHOICE, label: t('access.roles.dialog.usualDefaults') },
+          ...copySources(roles, kind).map((r) => ({ value: r.id, label: roleName(r, i18n.language) })),
+        ]}
+      />
+    </>
   )
 }

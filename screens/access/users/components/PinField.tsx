@@ -1,33 +1,32 @@
 import { Loader2Icon, WandSparklesIcon } from 'lucide-react'
 import { useState, type ReactNode } from 'react'
+import { useFormContext } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import { getErrorMessage } from '@/app/api/errors'
 import { notify } from '@/app/components/notify'
 import { Button } from '@/app/ui/button'
-import { pinInput } from '../user-form'
+import { FormField } from '@/app/ui/form'
+import { pinInput, type UserFormValues } from '../user-form'
 import { useFetchPinSuggestion } from '../queries'
-import { FormField } from '@/app/ui/form-field'
 
 export type PinFieldProps = {
-  value: string
-  error?: string
   /** Till staff sign in with it; for everyone else it is optional. */
   required: boolean
   /** Where the suggested PIN must be unused. */
   orgId: string
   hint?: ReactNode
-  onChange: (pin: string) => void
 }
 
-export function PinField({ value, error, required, orgId, hint, onChange }: PinFieldProps) {
+export function PinField({ required, orgId, hint }: PinFieldProps) {
   const { t } = useTranslation()
+  const { setValue } = useFormContext<UserFormValues>()
   const suggest = useFetchPinSuggestion()
   const [busy, setBusy] = useState(false)
 
   async function handleGenerate() {
     setBusy(true)
     try {
-      onChange(pinInput(await suggest(orgId)))
+      setValue('pin', pinInput(await suggest(orgId)), { shouldDirty: true, shouldValidate: false })
     } catch (error) {
       notify.error(getErrorMessage(error))
     } finally {
@@ -36,18 +35,24 @@ export function PinField({ value, error, required, orgId, hint, onChange }: PinF
   }
 
   return (
-    <FormField
+    <FormField<UserFormValues>
+      name="pin"
       label={t(required ? 'access.users.dialog.pinRequired' : 'access.users.dialog.pinOptional')}
       inputMode="numeric"
       autoComplete="off"
       ltr
       inputClassName="font-mono tracking-widest"
-      value={value}
-      error={error}
       hint={hint}
-      onValueChange={(typed) => onChange(pinInput(typed))}
+      transform={pinInput}
       addon={
-        <Button type="button" variant="outline" disabled={busy} onClick={() => void handleGenerate()}>
+        <Button
+          type="button"
+          variant="outline"
+          aria-busy={busy}
+          onClick={() => {
+            if (!busy) void handleGenerate()
+          }}
+        >
           {busy ? <Loader2Icon aria-hidden className="animate-spin" /> : <WandSparklesIcon aria-hidden />}
           {t('access.users.dialog.generate')}
         </Button>

@@ -1,36 +1,26 @@
-import { useId } from 'react'
 import { useTranslation } from 'react-i18next'
-import type { UserRole } from '../user-form'
-import { inputClass } from '@/app/ui/form-field'
+import { SelectField } from '@/app/ui/form'
+import type { UserFormValues, UserRole } from '../user-form'
 
 export type RoleFieldProps = {
-  value: UserRole
+  /** The role the account holds now, when editing. */
+  current?: UserRole
   offered: readonly UserRole[]
-  onChange: (role: UserRole) => void
 }
 
-export function RoleField({ value, offered, onChange }: RoleFieldProps) {
+export function RoleField({ current, offered }: RoleFieldProps) {
   const { t } = useTranslation()
-  const id = useId()
   // An account whose role the caller may not hand out still shows what it is.
-  const roles = offered.includes(value) ? offered : [value, ...offered]
+  const roles = !current || offered.includes(current) ? offered : [current, ...offered]
   return (
-    <div className="flex flex-col gap-1.5">
-      <label htmlFor={id} className="text-sm font-medium">
-        {t('access.users.dialog.role')}
-      </label>
-      <select
-        id={id}
-        className={inputClass}
-        value={value}
-        onChange={(e) => onChange(e.target.value as UserRole)}
-      >
-        {roles.map((role) => (
-          <option key={role} value={role} disabled={!offered.includes(role)}>
-            {t(`roles.${role}`)}
-          </option>
-        ))}
-      </select>
-    </div>
+    <SelectField<UserFormValues>
+      name="role"
+      label={t('access.users.dialog.role')}
+      options={roles.map((role) => ({
+        value: role,
+        label: t(`roles.${role}`),
+        disabled: !offered.includes(role),
+      }))}
+    />
   )
 }

@@ -1,4 +1,4 @@
-import { Controller, useWatch } from 'react-hook-form'
+import { useWatch } from 'react-hook-form'
 import { useTranslation } from 'react-i18next'
 import {
   createBody,
@@ -11,9 +11,8 @@ import {
   type UserRole,
 } from '../user-form'
 import { useUserMutations } from '../queries'
-import { ActiveField } from './ActiveField'
 import { createUserBodyNameMax } from '@/app/api/generated/zod'
-import { Form, FormActions, FormField, useZodForm } from '@/app/ui/form'
+import { Form, FormActions, FormField, SwitchField, useZodForm } from '@/app/ui/form'
 import { OrgField } from './OrgField'
 import { PinField } from './PinField'
 import { RoleField } from './RoleField'
@@ -37,14 +36,11 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
   const pinRole = isPinRole(role)
   const keep = creating ? undefined : t('access.users.dialog.keep')
 
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
   async function save(values: UserFormValues) {
-    try {
-      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
-      else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
-      onDone()
-    } catch {
-      // Shown once by the mutation cache; the dialog stays open with what was typed.
-    }
+    if (original) await update.mutateAsync({ id: original.id, data: updateBody(values) })
+    else await create.mutateAsync({ data: createBody(values, orgId, caller === 'super_admin') })
+    onDone()
   }
 
   return (
@@ -57,26 +53,8 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         autoComplete="off"
         maxLength={createUserBodyNameMax}
       />
-      <Controller
-        control={form.control}
-        name="role"
-        render={({ field }) => (
-          <RoleField
-            value={field.value}
-            offered={rolesOffered(caller, original?.role)}
-            onChange={field.onChange}
-          />
-        )}
-      />
-      {creating && caller === 'super_admin' ? (
-        <Controller
-          control={form.control}
-          name="org_id"
-          render={({ field, fieldState }) => (
-            <OrgField value={field.value} error={fieldState.error?.message} onChange={field.onChange} />
-          )}
-        />
-      ) : null}
+      <RoleField current={original?.role} offered={rolesOffered(caller, original?.role)} />
+      {creating && caller === 'super_admin' ? <OrgField /> : null}
       <FormField<UserFormValues>
         name="phone"
         label={t('access.users.dialog.phone')}
@@ -84,19 +62,10 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         ltr
         autoComplete="off"
       />
-      <Controller
-        control={form.control}
-        name="pin"
-        render={({ field, fieldState }) => (
-          <PinField
-            value={field.value}
-            error={fieldState.error?.message}
-            required={pinRole}
-            orgId={orgIdTyped || orgId}
-            hint={original?.has_pin ? t('access.users.dialog.pinKept') : undefined}
-            onChange={field.onChange}
-          />
-        )}
+      <PinField
+        required={pinRole}
+        orgId={orgIdTyped || orgId}
+        hint={original?.has_pin ? t('access.users.dialog.pinKept') : undefined}
       />
       <FormField<UserFormValues>
         name="email"
@@ -112,10 +81,11 @@ export function UserForm({ initial, original, caller, orgId, onDone }: UserFormP
         autoComplete="new-password"
         placeholder={keep}
       />
-      <Controller
-        control={form.control}
+      <SwitchField<UserFormValues>
         name="is_active"
-        render={({ field }) => <ActiveField checked={field.value} onChange={field.onChange} />}
+        label={t('access.users.dialog.active')}
+        hint={t('access.users.dialog.activeHint')}
+        framed
       />
       <FormActions saving={form.formState.isSubmitting} onCancel={onDone} />
     </Form>

@@ -4,12 +4,14 @@ import { useTranslation } from 'react-i18next'
 import { createBranchBodyOneNameMax } from '@/app/api/generated/zod'
 import { TimeZonePicker } from '@/app/components/TimeZonePicker'
 import { useCurrentUser } from '@/app/session/current-user'
+import { businessDate } from '@/app/time/business-calendar'
 import { notify } from '@/app/components/notify'
 import { Form, FormActions, FormField, SwitchField, useZodForm } from '@/app/ui/form'
 import { createBody, updateBody, type BranchFormValues, type BranchRecord } from '../branch-form'
 import { branchFormSchema } from '../branch-validation'
 import { useBranchMutations } from '../queries'
 import { BranchKindField } from './BranchKindField'
+import { DayStartField } from './DayStartField'
 import { LocationFields } from './LocationFields'
 import { PrinterFields } from './PrinterFields'
 import { SellingFields } from './SellingFields'
@@ -23,6 +25,12 @@ export type BranchFormProps = {
   onDone: () => void
 }
 
+/** The first day a saved day-start change holds from, while it is still ahead. */
+function pendingFrom(original: BranchRecord | undefined): string | null {
+  const from = original?.day_starts_from
+  return from && from > businessDate(original.timezone) ? from : null
+}
+
 export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps) {
   const { t } = useTranslation()
   const user = useCurrentUser()
@@ -33,23 +41,18 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
   const selling = useWatch({ control: form.control, name: 'kind' }) === 'branch'
   const zoneId = useId()
 
+  // A refusal throws on to the form: it keeps what was typed and marks the field the service names.
   async function save(values: BranchFormValues) {
-    try {
-      if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
-      else
-        await create.mutateAsync(
-          { data: createBody(values, orgId) },
-          {
-            onSuccess: () =>
-              notify.success(
-                t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created'),
-              ),
-          },
-        )
-      onDone()
-    } catch {
-      // Shown once by the mutation cache; the dialog stays open with what was typed.
-    }
+    if (original) await update.mutateAsync({ id: original.id, data: updateBody(values, original) })
+    else
+      await create.mutateAsync(
+        { data: createBody(values, orgId) },
+        {
+          onSuccess: () =>
+            notify.success(t(values.kind === 'warehouse' ? 'branches.warehouseCreated' : 'branches.created')),
+        },
+      )
+    onDone()
   }
 
   return (
@@ -103,6 +106,7 @@ export function BranchForm({ initial, original, orgId, onDone }: BranchFormProps
       />
       <LocationFields />
       {selling ? <SellingFields /> : null}
+      {selling ? <DayStartField pendingFrom={pendingFrom(original)} /> : null}
       {selling ? <PrinterFields /> : null}
       {selling && user?.role === 'super_admin' ? <TaxOverrideFields /> : null}
       <FormActions saving={form.formState.isSubmitting} onCancel={onDone} />
