@@ -1,7 +1,9 @@
 // The Employees screen in the window: add someone on the staff app and see them listed (a write that crosses
 // from the tavro:// page to the local service with its Idempotency-Key).
-if (location.pathname === '/login') await signIn('owner@demo.test', __PASSWORD__);
 const table = () => document.querySelector('table[aria-label="Employees"]');
+// The page first asks the router where to go: the sign-in page or the list.
+await until('the sign-in page or the list', () => location.pathname === '/login' || table(), 90000);
+if (location.pathname === '/login') await signIn('owner@demo.test', __PASSWORD__);
 await until('the employees list', () => table() && text(table()).includes('Ahmed Samir'), 60000);
 button(document, 'Add employee').click();
 const dialog = await until('the add dialog', () => document.querySelector('[role="dialog"]'));
