@@ -12,6 +12,7 @@
 # 5. The service stops: the page says so plainly; started again, the page carries on without a reload.
 # 6. A Downloads folder that cannot be made: the export says it failed.
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
+# 6c. Someone is added from the Employees screen and listed.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -232,6 +233,13 @@ wait_for "$work/log.ingredient" "probe: ingredient done" 180
 grep -F "probe: ingredient listed: " "$work/log.ingredient" | grep -qF "EGP 0.0325 / g" ||
   fail "the new ingredient reads: $(grep -F 'probe: ingredient listed' "$work/log.ingredient")"
 shot ingredient-en
+close_program "$wid"
+
+# ---- 6c. staff: someone added from the Employees screen in the window -----------------------------------
+TAVRO_START_PATH=/staff/employees start_program log.staff staff
+wid=$(find_window)
+wait_for "$work/log.staff" "probe: employee added and listed" 180
+shot staff-employee-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <date/date.h>
 
 #include "branches/store.hpp"
+#include "calendar/business_day.hpp"
 #include "http/errors.hpp"
 #include "orgs/store.hpp"
 #include "tavro/core/calendar.hpp"
@@ -61,13 +62,11 @@ bool held_everywhere(request_context& ctx, const std::string& org_id, const std:
 }
 
 day_pair business_today(request_context& ctx, const std::string& org_id) {
-  std::string zone_name = "Africa/Cairo";
-  if (auto o = ctx.svc.data.orgs->find(org_id); o && !o->timezone.empty()) zone_name = o->timezone;
-  auto zone = core::find_time_zone(zone_name);
-  if (std::holds_alternative<core::refusal>(zone)) zone = core::find_time_zone("Africa/Cairo");
+  // The organisation's "All branches" day: its zone and default day start, as every "today" of the service.
+  auto o = ctx.svc.data.orgs->find(org_id);
+  if (!o) throw http::not_found("ORG_NOT_FOUND", "no such organisation");
   auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(ctx.svc.now());
-  auto day = core::business_date(std::get<core::time_zone>(zone), core::instant{now.time_since_epoch()});
-  auto today = std::get<core::business_day>(day);
+  auto today = calendar::business_day_at(calendar::rule_of(*o), core::instant{now.time_since_epoch()}).date;
   auto yesterday = core::day_from_epoch_days(core::days_since_epoch(today) - 1);
   return {core::to_string(today), core::to_string(yesterday)};
 }

@@ -33,7 +33,7 @@ inline constexpr const char* staff_topic = "staff";
 // The live branch ids of the organisation (branches, not warehouses).
 [[nodiscard]] std::vector<std::string> org_branch_ids(request_context& ctx, const std::string& org_id);
 
-// The business day now at the organisation's time zone, "YYYY-MM-DD", and the day before it.
+// The business day now for the organisation (its zone and day start), "YYYY-MM-DD", and the day before it.
 struct day_pair {
   std::string today;
   std::string yesterday;
