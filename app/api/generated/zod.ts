@@ -935,6 +935,35 @@ export const CreateRoleResponse = zod.object({
 
 
 /**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export const GetRoleParams = zod.object({
+  "id": zod.string()
+})
+
+export const GetRoleResponse = zod.object({
+  "id": zod.string(),
+  "name_en": zod.string(),
+  "name_ar": zod.string(),
+  "kind": zod.enum(['org_admin', 'branch_manager', 'teller', 'waiter', 'kitchen']),
+  "members": zod.int().describe('Number of people holding the role'),
+  "editable": zod.boolean(),
+  "is_system": zod.boolean(),
+  "grants": zod.array(zod.object({
+  "capability": zod.string(),
+  "limits": zod.union([zod.object({
+  "max_amount": zod.int().optional().describe('piastres'),
+  "max_percent": zod.int().optional().describe('hundredths of a per cent'),
+  "max_value": zod.int().optional().describe('hundredths'),
+  "max_age_minutes": zod.int().optional(),
+  "own": zod.boolean().optional()
+}).describe('Integers on the wire; an absent limit does not cap.'),zod.null()])
+}))
+})
+
+
+/**
  * Needs `staff.roles.manage`. 409 `ROLE_NAME_TAKEN` when another live role has either name.
  * @summary Rename a role
  */

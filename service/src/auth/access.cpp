@@ -1,3 +1,4 @@
+#include "auth/roles.hpp"
 #include "auth/access.hpp"
 
 #include "auth/catalogue.hpp"
@@ -54,7 +55,7 @@ person_inputs inputs_from_base_role(const principal& who) {
 }
 
 bool role_default_holds(std::string_view role, std::string_view capability) {
-  if (role == "super_admin" || role == "org_admin") return true;
+  if (auto r = base_role_of(role); r && holds_everything(*r)) return true;
   const auto* c = builtin_catalogue().find(capability);
   return c && (c->default_for(role) || c->core_for(role));
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "auth/roles.hpp"
+
 namespace tavro::service::auth {
 
 struct principal {
@@ -16,8 +18,8 @@ struct principal {
   std::optional<std::string> org_id;
   std::optional<std::string> branch_id;  // home branch
 
-  [[nodiscard]] bool platform() const { return role == "super_admin"; }
-  [[nodiscard]] bool owner() const { return role == "org_admin"; }
+  [[nodiscard]] bool platform() const { return auth::is(role, auth::base_role::super_admin); }
+  [[nodiscard]] bool owner() const { return auth::is(role, auth::base_role::org_admin); }
   // Roles that work at one branch only.
   [[nodiscard]] bool branch_bound() const { return !platform() && !owner(); }
 };
@@ -57,4 +59,5 @@ struct person_inputs;
 // The capabilities a base role holds by default (used by the default authorizer; exposed for tests).
 [[nodiscard]] bool role_default_holds(std::string_view role, std::string_view capability);
 
-}  // namespace tavro::service::auth
+}  // namespace tavro::service::auth#include "auth/roles.hpp"
+

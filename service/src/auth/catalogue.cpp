@@ -1,3 +1,4 @@
+#include "auth/roles.hpp"
 #include "auth/catalogue.hpp"
 
 #include <algorithm>
@@ -68,7 +69,9 @@ const catalogue& builtin_catalogue() {
 }
 
 bool is_role_kind(std::string_view kind) {
-  return kind == "org_admin" || kind == "branch_manager" || kind == "teller" || kind == "waiter" || kind == "kitchen";
+  // Every base role but the platform's.
+  auto r = base_role_of(kind);
+  return r && *r != base_role::super_admin;
 }
 
 }  // namespace tavro::service::auth

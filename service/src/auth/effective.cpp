@@ -1,3 +1,4 @@
+#include "auth/roles.hpp"
 #include "auth/effective.hpp"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ effective_answer effective_capabilities(const catalogue& cat, const person_input
   effective_answer out;
   for (const auto& r : who.roles)
     if (r.applies_at(branch)) out.role_kinds.insert(r.kind);
-  if (who.owner) out.role_kinds.insert("org_admin");
+  if (who.owner) out.role_kinds.insert(std::string(name_of(base_role::org_admin)));
   for (const auto& c : cat.entries()) {
     auto k = evaluate(c, who, branch);
     if (k.held) {

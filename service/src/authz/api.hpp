@@ -110,6 +110,8 @@ void check_change(request_context& ctx, const users::user& target, const auth::p
                   const std::optional<std::string>& only_key = std::nullopt);
 
 authz::role role_in_org(request_context& ctx);
+http::record_loader role_in_path(std::string param);
+http::response get_role(request_context& ctx);
 
 // The handlers, one file per resource: roles.cpp, policy.cpp, people.cpp, flags.cpp.
 http::response list_roles(request_context& ctx);

@@ -1,3 +1,4 @@
+#include "auth/roles.hpp"
 #include "authz/authorizer.hpp"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ namespace tavro::service::authz {
 
 auth::person_inputs load_inputs(stores& data, const person& p) {
   auth::person_inputs in;
-  in.platform = p.role == "super_admin";
-  in.owner = p.role == "org_admin";
+  in.platform = auth::is(p.role, auth::base_role::super_admin);
+  in.owner = auth::is(p.role, auth::base_role::org_admin);
   in.active = p.active;
   if (in.platform || !p.org_id) return in;
   in.ask_manager_policy = data.authz->policy(*p.org_id);

@@ -20,6 +20,8 @@ void add_authz_routes(http::router& r) {
         list_roles);
   r.add(method::post, "/authz/roles", "createRole", access::needs("staff.roles.manage").publishes(access_event),
         create_role);
+  r.add(method::get, "/authz/roles/{id}", "getRole",
+        access::needs_any("staff.permissions.read", {"staff.roles.manage"}).on(role_in_path("id")), get_role);
   r.add(method::patch, "/authz/roles/{id}", "renameRole", access::needs("staff.roles.manage").publishes(access_event),
         rename_role);
   r.add(method::del, "/authz/roles/{id}", "deleteRole", access::needs("staff.roles.manage").publishes(access_event),

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "auth/roles.hpp"
 #include "authz/api.hpp"
 
 namespace tavro::service::authz::api {
@@ -38,7 +39,7 @@ std::vector<std::pair<std::string, std::optional<auth::limits>>> grant_set(const
   auto h = holding_of(r);
   for (const auto& c : auth::builtin_catalogue().entries()) {
     if (c.legacy()) continue;
-    if (r.kind != "org_admin" && !h.grants_key(c)) continue;
+    if (!auth::is(r.kind, auth::base_role::org_admin) && !h.grants_key(c)) continue;
     std::optional<auth::limits> l;
     if (auto g = h.grants.find(c.key); g != h.grants.end() && g->second.any() && !c.core_for(r.kind)) l = g->second;
     out.emplace_back(c.key, l);
@@ -51,7 +52,7 @@ json role_json(const authz::role& r) {
   for (const auto& [key, l] : grant_set(r)) grants.push_back({{"capability", key}, {"limits", opt_limits_json(l)}});
   return {{"id", r.id},         {"name_en", r.name_en},
           {"name_ar", r.name_ar}, {"kind", r.kind},
-          {"members", r.members}, {"editable", r.kind != "org_admin"},
+          {"members", r.members}, {"editable", !auth::is(r.kind, auth::base_role::org_admin)},
           {"is_system", r.is_system}, {"grants", grants}};
 }
 
@@ -67,7 +68,7 @@ json policy_json(request_context& ctx, const std::string& org) {
 }
 
 std::optional<std::string> locked_reason(const users::user& u) {
-  if (u.role == "org_admin" || u.role == "super_admin") return std::string(owner_locked);
+  if (auto r = auth::base_role_of(u.role); r && auth::holds_everything(*r)) return std::string(owner_locked);
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "auth/roles.hpp"
 #include "authz/api.hpp"
 #include "branches/store.hpp"
 
@@ -26,14 +27,14 @@ http::response set_assignments(request_context& ctx) {
   std::set<std::string> seen;
   auto before = authz::load_inputs(ctx.svc.data, person_of(u));
   auto after = before;
-  std::erase_if(after.roles, [](const auth::role_holding& h) { return h.kind != "org_admin"; });
+  std::erase_if(after.roles, [](const auth::role_holding& h) { return !auth::is(h.kind, auth::base_role::org_admin); });
   auto reach = before.reach.value_or(std::vector<std::string>{});
   for (const auto& item : *list) {
     if (!item.is_object()) throw http::invalid_field("assignments", "each assignment is an object");
     auto role_id = http::require_string(item, "role_id");
     auto r = ctx.svc.data.authz->find_role(role_id);
     if (!r || r->org_id != *u.org_id) throw http::invalid_field("role_id", "no such role");
-    if (r->kind == "org_admin") throw http::invalid_field("role_id", "owners are made from the user's role");
+    if (auth::is(r->kind, auth::base_role::org_admin)) throw http::invalid_field("role_id", "owners are made from the user's role");
     if (!seen.insert(role_id).second) throw http::invalid_field("role_id", "a role is listed twice");
     authz::assignment a;
     a.role_id = role_id;

@@ -1,11 +1,13 @@
-// GET, POST /authz/roles, PATCH, DELETE /authz/roles/{id} and PUT /authz/roles/{id}/grants.
+// GET, POST /authz/roles, GET, PATCH, DELETE /authz/roles/{id} and PUT /authz/roles/{id}/grants.
 
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "auth/roles.hpp"
 #include "authz/api.hpp"
 #include "auth/escalation.hpp"
+#include "resource.hpp"
 #include "util/ids.hpp"
 
 namespace tavro::service::authz::api {
@@ -53,6 +55,18 @@ authz::role role_in_org(request_context& ctx) {
   return *r;
 }
 
+// A role of the caller's business, checked at its organisation; another business's answers 404.
+http::record_loader role_in_path(std::string param) {
+  return in_path<authz::role>(std::move(param),
+                              {[](stores& d, const std::string& id) { return d.authz->find_role(id); },
+                               [](const authz::role& r) { return auth::scope{r.org_id, std::nullopt}; },
+                               "ROLE_NOT_FOUND", "no such role"});
+}
+
+http::response get_role(request_context& ctx) {
+  return http::response::json(200, http::json_text(role_json(ctx.loaded<authz::role>())));
+}
+
 http::response list_roles(request_context& ctx) {
   auto org = org_in_scope(ctx);
   json rows = json::array();
@@ -75,7 +89,7 @@ http::response create_role(request_context& ctx) {
   r.name_en = role_name(body, "name_en");
   r.name_ar = role_name(body, "name_ar");
   r.kind = http::require_string(body, "kind");
-  if (r.kind == "org_admin" || !auth::is_role_kind(r.kind))
+  if (auth::is(r.kind, auth::base_role::org_admin) || !auth::is_role_kind(r.kind))
     throw http::invalid_field("kind", "a role works like a branch manager, cashier, waiter or kitchen");
   if (auto it = body.find("copy_from"); it != body.end() && !it->is_null()) {
     if (!it->is_string()) throw http::invalid_field("copy_from", "copy_from must be a role id");
@@ -129,7 +143,7 @@ http::response set_role_grant(request_context& ctx) {
   if (granted_it == body.end() || !granted_it->is_boolean()) throw http::invalid_field("granted", "granted must be true or false");
   bool granted = granted_it->get<bool>();
   auto lim = read_limits(body, c);
-  if (r.kind == "org_admin") throw http::conflict("ROLE_NOT_EDITABLE", "the owner role holds everything");
+  if (auth::is(r.kind, auth::base_role::org_admin)) throw http::conflict("ROLE_NOT_EDITABLE", "the owner role holds everything");
   if (c.core_for(r.kind)) {
     if (!granted) throw always_on(c.key);
     if (lim) throw http::invalid_field("limits", "an always-on capability carries no limits");

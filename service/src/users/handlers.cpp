@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "auth/roles.hpp"
 #include "app.hpp"
 #include "auth/password.hpp"
 #include "authz/store.hpp"
@@ -27,10 +28,11 @@ namespace {
 
 using nlohmann::json;
 
-const std::set<std::string> all_roles = {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
-
 // Roles that sign in at the till with a PIN; an e-mail and a password are optional for them.
-bool pin_role(const std::string& role) { return role == "teller" || role == "waiter" || role == "kitchen"; }
+bool pin_role(const std::string& role) {
+  auto r = auth::base_role_of(role);
+  return r && auth::signs_in_with_pin(*r);
+}
 
 json user_json(const users::user& u) {
   return {{"id", u.id},
@@ -94,7 +96,7 @@ user_fields read_fields(const json& body) {
   }
   if (auto it = body.find("role"); it != body.end()) {
     f.role = text(*it, "role");
-    if (!all_roles.contains(*f.role)) wrong("role", "role is not one of the known roles");
+    if (!auth::base_role_of(*f.role)) wrong("role", "role is not one of the known roles");
   }
   if (auto it = body.find("org_id"); it != body.end()) {
     f.has_org_id = true;
@@ -191,8 +193,8 @@ void check_may_manage(request_context& ctx, const std::string& role, const std::
                       const std::optional<std::string>& branch) {
   const auto& who = ctx.caller();
   if (who.platform()) return;
-  if (role == "super_admin") role_not_allowed(role);
-  if (role == "org_admin") {
+  if (auth::is(role, auth::base_role::super_admin)) role_not_allowed(role);
+  if (auth::is(role, auth::base_role::org_admin)) {
     if (!org || !ctx.svc.access.holds(who, "staff.owners.manage", {*org, std::nullopt})) role_not_allowed(role);
     return;
   }
@@ -244,7 +246,7 @@ void check_unique(request_context& ctx, const users::user& u, const std::optiona
 // Would this change leave the business without an active owner? Runs inside the write's transaction: two owners
 // demoting each other at once are serialised, and the second finds the first already gone.
 void check_keeps_an_owner(request_context& ctx, const users::user& before, bool stays_active_owner) {
-  bool was_active_owner = before.role == "org_admin" && before.is_active;
+  bool was_active_owner = auth::is(before.role, auth::base_role::org_admin) && before.is_active;
   if (!was_active_owner || stays_active_owner || !before.org_id) return;
   if (ctx.svc.data.users->count_active_owners(*before.org_id) <= 1)
     throw http::conflict("LAST_OWNER", "the business must keep at least one active owner");
@@ -330,14 +332,14 @@ http::response create_user(request_context& ctx) {
   u.id = util::new_id();
   u.name = *f.name;
   u.role = *f.role;
-  if (u.role != "super_admin") {
+  if (!auth::is(u.role, auth::base_role::super_admin)) {
     u.org_id = f.has_org_id ? f.org_id : ctx.scope.org_id;
     if (!u.org_id) wrong("org_id", "choose an organisation");
     if (!ctx.svc.access.may_see_org(who, *u.org_id)) throw http::forbidden("not a member of that organisation");
     // Without a branch named, a new person works where the request is scoped, or where their manager works.
     u.branch_id = f.has_branch_id ? f.branch_id : ctx.scope.branch_id;
     if (!u.branch_id && who.branch_bound() && !f.has_branch_id) u.branch_id = who.branch_id;
-    if (u.role == "org_admin") u.branch_id.reset();
+    if (auth::is(u.role, auth::base_role::org_admin)) u.branch_id.reset();
     if (u.branch_id) check_branch_of_org(ctx, *u.branch_id, u.org_id, "branch_id");
   } else if (f.org_id || f.branch_id) {
     wrong("org_id", "a platform administrator belongs to no business");
@@ -375,11 +377,11 @@ http::response update_user(request_context& ctx) {
   if (f.name) after.name = *f.name;
   if (f.role) after.role = *f.role;
   if (f.has_branch_id) after.branch_id = f.branch_id;
-  if (after.role == "org_admin" || after.role == "super_admin") after.branch_id.reset();
+  if (auth::is(after.role, auth::base_role::org_admin) || auth::is(after.role, auth::base_role::super_admin)) after.branch_id.reset();
   if (f.has_email) after.email = f.email;
   if (f.has_phone) after.phone = f.phone;
   if (f.is_active) after.is_active = *f.is_active;
-  if ((before.role == "super_admin") != (after.role == "super_admin"))
+  if ((auth::is(before.role, auth::base_role::super_admin)) != (auth::is(after.role, auth::base_role::super_admin)))
     wrong("role", "an account cannot move between the platform and a business");
   if (after.branch_id && after.branch_id != before.branch_id) {
     check_branch_of_org(ctx, *after.branch_id, after.org_id, "branch_id");
@@ -395,7 +397,7 @@ http::response update_user(request_context& ctx) {
     check_may_manage(ctx, before.role, before.org_id, before.branch_id);
     check_may_manage(ctx, after.role, after.org_id, after.branch_id);
   }
-  check_keeps_an_owner(ctx, before, after.role == "org_admin" && after.is_active);
+  check_keeps_an_owner(ctx, before, auth::is(after.role, auth::base_role::org_admin) && after.is_active);
 
   if (f.pin) {
     if (!after.org_id) wrong("pin", "a platform administrator has no till PIN");

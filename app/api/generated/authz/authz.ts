@@ -471,6 +471,111 @@ export const useCreateRole = <TError = ErrorType<BadRequestResponse | Unauthoriz
       return useMutation(getCreateRoleMutationOptions(options), queryClient);
     }
     /**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export const getRole = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<AccessRole>(
+      {url: `/authz/roles/${id}`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getGetRoleQueryKey = (id: string,) => {
+    return [
+    `/authz/roles/${id}`
+    ] as const;
+    }
+
+
+export const getGetRoleQueryOptions = <TData = Awaited<ReturnType<typeof getRole>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getGetRoleQueryKey(id);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof getRole>>> = ({ signal }) => getRole(id, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!id, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type GetRoleQueryResult = NonNullable<Awaited<ReturnType<typeof getRole>>>
+export type GetRoleQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export function useGetRole<TData = Awaited<ReturnType<typeof getRole>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getRole>>,
+          TError,
+          Awaited<ReturnType<typeof getRole>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export function useGetRole<TData = Awaited<ReturnType<typeof getRole>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getRole>>,
+          TError,
+          Awaited<ReturnType<typeof getRole>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export function useGetRole<TData = Awaited<ReturnType<typeof getRole>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `staff.permissions.read` or `staff.roles.manage` at the role's organisation; another business's role answers 404.
+ * @summary One role with its grants
+ */
+export function useGetRole<TData = Awaited<ReturnType<typeof getRole>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getRole>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getGetRoleQueryOptions(id,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
  * Needs `staff.roles.manage`. 409 `ROLE_NAME_TAKEN` when another live role has either name.
  * @summary Rename a role
  */
