@@ -1,3 +1,4 @@
+import { lazyRouteComponent } from '@tanstack/react-router'
 import { field, type ListSpec, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
@@ -28,6 +29,13 @@ export const menuItemsRoute = screenRoute({
   titleKey: 'pages.menuItems',
   title: 'Menu items',
   filters: menuItemsFilters,
+  requires: {
+    any: ['menu.items.read'],
+    reasonKey: 'menu.restricted',
+    reason: 'Only people who can see the menu can open this page.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./items/MenuItems'), 'MenuItems'),
 })
 
 export const itemStudioRoute = screenRoute({

@@ -11,6 +11,8 @@
 #include "http/log.hpp"
 #include "http/static_files.hpp"
 #include "inventory/store.hpp"
+#include "menu/handlers.hpp"
+#include "menu/store.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
 #include "staff/store.hpp"
@@ -32,6 +34,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.authz = authz::make_sqlite_store(pool);
   s.inventory = inventory::make_sqlite_store(pool);
   s.staff = staff::make_sqlite_store(pool);
+  s.menu = menu::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   s.sessions = auth::make_sqlite_session_store(pool);
   s.stamp = auth::make_sqlite_access_stamp(pool);
@@ -51,6 +54,8 @@ app::app(services& svc) : svc_(svc) {
   add_staff_employee_routes(router_);
   add_staff_shift_routes(router_);
   add_health_routes(router_);
+  menu::add_item_routes(router_);
+  menu::add_addon_routes(router_);
 }
 
 namespace {

@@ -40,6 +40,9 @@ class store;
 namespace authz {
 class store;
 }
+namespace menu {
+class store;
+}
 namespace realtime {
 class event_bus;
 }
@@ -58,6 +61,7 @@ struct stores {
   std::unique_ptr<authz::store> authz;
   std::unique_ptr<inventory::store> inventory;
   std::unique_ptr<staff::store> staff;
+  std::unique_ptr<menu::store> menu;
   // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
   std::function<void(const std::function<void()>& work)> write;

@@ -15,6 +15,7 @@
 #include "orgs/fields.hpp"
 #include "staff/fields.hpp"
 #include "staff/store.hpp"
+#include "menu/fields.hpp"
 #include "support.hpp"
 
 namespace tavro::service {
@@ -247,6 +248,8 @@ TEST_F(contract_test, the_contracts_field_limits_are_the_services) {
   compare_limits<inventory::category>("InventoryCategoryUpdate");
   compare_limits<staff::employee>("EmployeeFields");
   compare_limits<staff::work_shift>("WorkShiftWrite");
+  compare_limits<menu::item>("MenuItemUpdate");
+  compare_limits<menu::category>("MenuCategoryUpdate");
 }
 
 TEST_F(contract_test, answers_match_the_declared_schemas) {
@@ -322,6 +325,48 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
     if (dep.employee_count == 0) empty_department = dep.id;
   linkable_user = w->data.staff->linkable(d.org_id, std::nullopt).at(0).user_id;
   const std::string rung = R"({"from_minutes":1,"to_minutes":null,"kind":"minutes","value":15})";
+  // A small menu of the demo business for the menu operations' samples.
+  menu::category drinks;
+  drinks.id = util::new_id();
+  drinks.org_id = d.org_id;
+  drinks.name = "Drinks";
+  w->data.menu->create_category(drinks, std::nullopt);
+  menu::category spare_category = drinks;
+  spare_category.id = util::new_id();
+  spare_category.name = "Spare";
+  w->data.menu->create_category(spare_category, std::nullopt);
+  menu::item latte;
+  latte.id = util::new_id();
+  latte.org_id = d.org_id;
+  latte.category_id = drinks.id;
+  latte.name = "Latte";
+  latte.base_price = 6000;
+  w->data.menu->create_item(latte, std::nullopt);
+  menu::size latte_size{util::new_id(), latte.id, "one_size", 6000, 0, true};
+  w->data.menu->insert_size(latte_size);
+  menu::item doomed_item = latte;
+  doomed_item.id = util::new_id();
+  doomed_item.name = "Doomed";
+  w->data.menu->create_item(doomed_item, std::nullopt);
+  std::string milk_group;
+  for (const auto& g : w->data.menu->groups(d.org_id)) if (g.legacy_addon_type) milk_group = g.id;
+  std::string oat, spare_option;
+  for (const auto& o : w->data.menu->options(d.org_id)) {
+    if (o.group_id != milk_group) continue;
+    if (oat.empty()) oat = o.id;
+    else if (spare_option.empty()) spare_option = o.id;
+  }
+  std::string menu_order;
+  for (const auto& c : w->data.menu->categories(d.org_id)) menu_order += (menu_order.empty() ? "\"" : ",\"") + c.id + "\"";
+  auto key_of = [&](const std::string& branch) {
+    return R"({"scope":"branch","branch_id":")" + branch + R"(","target_type":"menu_item_size","target_id":")" +
+           latte_size.id + "\"";
+  };
+  std::string warehouse_id;
+  for (const auto& b : w->data.branches->list({d.org_id, true, std::nullopt}))
+    if (b.kind == "warehouse") warehouse_id = b.id;
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
+  const std::string org_q = "?org_id=" + d.org_id;
   std::vector<sample> samples = {
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":")" + std::string(testing::demo_password) + "\"}", 200},
       {"/auth/login", http::method::post, "/api/auth/login", "", R"({"email":"owner@demo.test","password":"nope"})", 401},
@@ -548,6 +593,53 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
        R"({"employee_id":"missing","work_shift_id":"missing"})", 404},
       {"/staff/schedules/{id}", http::method::del, "/api/staff/schedules/" + staff_cell, owner, "", 204},
       {"/health", http::method::get, "/api/health", "", "", 200},
+      {"/realtime/stream", http::method::get, "/api/realtime/stream?branch_id=" + other.branch.id, teller, "", 403},      {"/categories", http::method::get, "/api/categories" + org_q, teller, "", 200},
+      {"/categories", http::method::post, "/api/categories", owner, R"({"org_id":")" + d.org_id + R"(","name":"Bakery","name_translations":{"ar":"مخبوزات"}})", 201},
+      {"/categories", http::method::post, "/api/categories", owner, R"({"name":" "})", 422},
+      {"/categories", http::method::post, "/api/categories", teller, R"({"name":"X"})", 403},
+      {"/categories/order", http::method::put, "/api/categories/order", owner, R"({"ordered_ids":[")" + drinks.id + R"("]})", 409},
+      {"/categories/order", http::method::put, "/api/categories/order", owner, R"({"ordered_ids":"x"})", 422},
+      {"/categories/{id}", http::method::patch, "/api/categories/" + drinks.id, owner, R"({"name":"Hot drinks"})", 200},
+      {"/categories/{id}", http::method::patch, "/api/categories/missing", owner, R"({"name":"x"})", 404},
+      {"/categories/{id}", http::method::del, "/api/categories/" + spare_category.id, owner, "", 204},
+      {"/costing/catalog", http::method::get, "/api/costing/catalog" + org_q + "&page=1&per_page=5", owner, "", 200},
+      {"/costing/catalog", http::method::get, "/api/costing/catalog" + org_q + "&has_recipe=true", teller, "", 403},
+      {"/costing/catalog", http::method::get, "/api/costing/catalog" + org_q + "&page=0", owner, "", 400},
+      {"/menu-items", http::method::get, "/api/menu-items" + org_q + "&full=true", owner, "", 200},
+      {"/menu-items", http::method::post, "/api/menu-items", owner, R"({"org_id":")" + d.org_id + R"(","name":"Mocha","base_price":7000,"category_id":")" + drinks.id + "\"}", 201},
+      {"/menu-items", http::method::post, "/api/menu-items", owner, R"({"name":"Mocha","base_price":-1})", 422},
+      {"/menu-items/{id}", http::method::get, "/api/menu-items/" + latte.id, teller, "", 200},
+      {"/menu-items/{id}", http::method::get, "/api/menu-items/missing", owner, "", 404},
+      {"/menu-items/{id}", http::method::patch, "/api/menu-items/" + latte.id, owner, R"({"name":"Caffe Latte"})", 200},
+      {"/menu-items/{id}", http::method::patch, "/api/menu-items/" + latte.id, owner, R"({"category_id":"nope"})", 422},
+      {"/menu-items/{id}", http::method::del, "/api/menu-items/" + doomed_item.id, owner, "", 204},
+      {"/menu-items/{id}/studio", http::method::get, "/api/menu-items/" + latte.id + "/studio", owner, "", 200},
+      {"/menu-items/{id}/duplicate", http::method::post, "/api/menu-items/" + latte.id + "/duplicate", owner, R"({"is_active":false})", 201},
+      {"/menu-items/{id}/sizes", http::method::put, "/api/menu-items/" + latte.id + "/sizes", owner, R"({"sizes":[{"id":")" + latte_size.id + R"(","label":"S","price":5500},{"label":"L","price":7000}]})", 200},
+      {"/menu-items/{id}/sizes", http::method::put, "/api/menu-items/" + latte.id + "/sizes", owner, R"({"sizes":[{"label":"S","price":1},{"label":"S","price":2}]})", 422},
+      {"/menu-item-sizes/{sizeId}/recipe", http::method::put, "/api/menu-item-sizes/" + latte_size.id + "/recipe", owner, R"({"lines":[]})", 200},
+      {"/menu-item-sizes/{sizeId}/recipe", http::method::put, "/api/menu-item-sizes/" + latte_size.id + "/recipe", owner, R"({"lines":[{"ingredient_id":"missing","quantity":1,"unit":"g"}]})", 422},
+      {"/menu-items/{id}/modifier-groups", http::method::put, "/api/menu-items/" + latte.id + "/modifier-groups", owner, R"({"groups":[{"group_id":")" + milk_group + R"(","sort":0,"included_option_ids":[")" + oat + R"("]}]})", 200},
+      {"/menu-items/{id}/modifier-groups", http::method::put, "/api/menu-items/" + latte.id + "/modifier-groups", owner, R"({"groups":[{"group_id":"missing"}]})", 422},
+      {"/modifier-groups", http::method::get, "/api/modifier-groups" + org_q, owner, "", 200},
+      {"/addon-items", http::method::get, "/api/addon-items" + org_q, teller, "", 200},
+      {"/costing/addon-items", http::method::get, "/api/costing/addon-items" + org_q, owner, "", 200},
+      {"/costing/addon-items", http::method::get, "/api/costing/addon-items" + org_q, teller, "", 403},
+      {"/recipes/addons/{id}", http::method::get, "/api/recipes/addons/" + oat, owner, "", 200},
+      {"/modifier-groups/{groupId}/options", http::method::post, "/api/modifier-groups/" + milk_group + "/options", owner, R"({"name":"Coconut milk","price":1500,"is_active":true})", 201},
+      {"/modifier-groups/{groupId}/options", http::method::post, "/api/modifier-groups/" + milk_group + "/options", owner, R"({"name":"","price":1500})", 422},
+      {"/modifier-options/{id}", http::method::patch, "/api/modifier-options/" + oat, owner, R"({"price":1800})", 200},
+      {"/modifier-options/{id}", http::method::patch, "/api/modifier-options/" + oat, teller, R"({"price":1800})", 403},
+      {"/modifier-options/{id}", http::method::del, "/api/modifier-options/" + spare_option, owner, "", 204},
+      {"/modifier-options/{id}/recipe", http::method::put, "/api/modifier-options/" + oat + "/recipe", owner, "[]", 200},
+      {"/modifier-options/{id}/recipe", http::method::put, "/api/modifier-options/" + oat + "/recipe", owner, R"([{"ingredient_id":"missing","quantity":1}])", 422},
+      {"/branch-menu-overrides", http::method::get, "/api/branch-menu-overrides?branch_id=" + d.home_branch_id, owner, "", 200},
+      {"/branch-addon-overrides", http::method::get, "/api/branch-addon-overrides?branch_id=" + d.home_branch_id, owner, "", 200},
+      {"/menu-price-overrides", http::method::put, "/api/menu-price-overrides", owner, key_of(d.home_branch_id) + R"(,"price":6500,"is_available":null})", 200},
+      {"/menu-price-overrides", http::method::put, "/api/menu-price-overrides", owner, key_of(warehouse_id) + R"(,"is_available":false})", 422},
+      {"/menu-price-overrides", http::method::del, "/api/menu-price-overrides", owner, key_of(d.home_branch_id) + "}", 204},
+      {"/uploads/menu-items/{id}", http::method::post, "/api/uploads/menu-items/" + latte.id, owner, "not a form", 422},
+      {"/public/media/{file}", http::method::get, "/api/public/media/missing.png", "", "", 404},
   };
   std::set<std::string> exercised;
   for (const auto& s : samples) {

@@ -2575,3 +2575,1106 @@ export const ListSuppliersResponseItem = zod.object({
   "is_active": zod.boolean()
 })
 export const ListSuppliersResponse = zod.array(ListSuppliersResponseItem)
+
+
+/**
+ * @summary Menu categories in till order
+ */
+export const ListMenuCategoriesQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out')
+})
+
+export const listMenuCategoriesResponseNameMax = 120;
+
+export const listMenuCategoriesResponseNameTranslationsMaxOne = 120;
+
+export const listMenuCategoriesResponseImageUrlMax = 500;
+
+
+
+export const ListMenuCategoriesResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string().min(1).max(listMenuCategoriesResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(listMenuCategoriesResponseNameTranslationsMaxOne)).nullish(),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(listMenuCategoriesResponseImageUrlMax).nullish(),
+  "sort": zod.int(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional()
+})
+export const ListMenuCategoriesResponse = zod.array(ListMenuCategoriesResponseItem)
+
+
+/**
+ * @summary Add a menu category (last in till order)
+ */
+export const createMenuCategoryHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateMenuCategoryHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createMenuCategoryHeaderIdempotencyKeyMax).optional().describe('A retried create with the same key answers what the first one made (200)')
+})
+
+export const createMenuCategoryBodyNameMax = 120;
+
+export const createMenuCategoryBodyNameTranslationsMaxOne = 120;
+
+export const createMenuCategoryBodyImageUrlMax = 500;
+
+
+
+export const CreateMenuCategoryBody = zod.object({
+  "org_id": zod.string().optional(),
+  "name": zod.string().min(1).max(createMenuCategoryBodyNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(createMenuCategoryBodyNameTranslationsMaxOne)).nullish(),
+  "is_active": zod.boolean().optional(),
+  "image_url": zod.string().max(createMenuCategoryBodyImageUrlMax).nullish()
+})
+
+export const createMenuCategoryResponseNameMax = 120;
+
+export const createMenuCategoryResponseNameTranslationsMaxOne = 120;
+
+export const createMenuCategoryResponseImageUrlMax = 500;
+
+
+
+export const CreateMenuCategoryResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string().min(1).max(createMenuCategoryResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(createMenuCategoryResponseNameTranslationsMaxOne)).nullish(),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(createMenuCategoryResponseImageUrlMax).nullish(),
+  "sort": zod.int(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional()
+})
+
+
+/**
+ * `ordered_ids` must name each of the organisation's categories exactly once, else 409 `CATEGORY_ORDER_MISMATCH`.
+ * @summary Set the till order of the categories
+ */
+export const OrderMenuCategoriesBody = zod.object({
+  "org_id": zod.string().optional(),
+  "ordered_ids": zod.array(zod.string())
+})
+
+export const OrderMenuCategoriesResponse = zod.void()
+
+
+/**
+ * @summary Change a menu category
+ */
+export const UpdateMenuCategoryParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateMenuCategoryBodyNameMax = 120;
+
+export const updateMenuCategoryBodyNameTranslationsMaxOne = 120;
+
+export const updateMenuCategoryBodyImageUrlMax = 500;
+
+
+
+export const UpdateMenuCategoryBody = zod.object({
+  "name": zod.string().min(1).max(updateMenuCategoryBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateMenuCategoryBodyNameTranslationsMaxOne)).nullish(),
+  "is_active": zod.boolean().optional(),
+  "image_url": zod.string().max(updateMenuCategoryBodyImageUrlMax).nullish(),
+  "version": zod.int().optional()
+})
+
+export const updateMenuCategoryResponseNameMax = 120;
+
+export const updateMenuCategoryResponseNameTranslationsMaxOne = 120;
+
+export const updateMenuCategoryResponseImageUrlMax = 500;
+
+
+
+export const UpdateMenuCategoryResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "name": zod.string().min(1).max(updateMenuCategoryResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateMenuCategoryResponseNameTranslationsMaxOne)).nullish(),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(updateMenuCategoryResponseImageUrlMax).nullish(),
+  "sort": zod.int(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional()
+})
+
+
+/**
+ * @summary Remove a menu category; its items stay on sale without one
+ */
+export const DeleteMenuCategoryParams = zod.object({
+  "id": zod.string()
+})
+
+export const DeleteMenuCategoryResponse = zod.void()
+
+
+/**
+ * Costs (`cost`, `cost_missing`, `has_recipe`) are figures only for callers holding `recipes.read`; others get null costs, and `has_recipe` as a filter is refused to them (403). `search` folds accents and Arabic vowel marks.
+ * @summary One page of the menu with a cost entry per active size
+ */
+export const getCostingCatalogQueryPageDefault = 1;
+
+
+
+
+export const GetCostingCatalogQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out'),
+  "category_id": zod.string().optional(),
+  "search": zod.string().optional(),
+  "has_recipe": zod.boolean().optional(),
+  "page": zod.int().min(1).default(getCostingCatalogQueryPageDefault).describe('Page number, from 1'),
+  "per_page": zod.int().min(1).optional().describe('Rows per page (capped by the service)')
+})
+
+export const getCostingCatalogResponseDataItemNameMax = 160;
+
+export const getCostingCatalogResponseDataItemNameTranslationsMaxOne = 160;
+
+export const getCostingCatalogResponseDataItemDescriptionMax = 2000;
+
+export const getCostingCatalogResponseDataItemDescriptionTranslationsMaxOne = 2000;
+
+export const getCostingCatalogResponseDataItemBasePriceMin = 0;
+export const getCostingCatalogResponseDataItemBasePriceMax = 9007199254740991;
+
+export const getCostingCatalogResponseDataItemImageUrlMax = 500;
+
+
+
+export const GetCostingCatalogResponse = zod.object({
+  "data": zod.array(zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(getCostingCatalogResponseDataItemNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(getCostingCatalogResponseDataItemNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(getCostingCatalogResponseDataItemDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(getCostingCatalogResponseDataItemDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(getCostingCatalogResponseDataItemBasePriceMin).max(getCostingCatalogResponseDataItemBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(getCostingCatalogResponseDataItemImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sku_costs": zod.array(zod.object({
+  "menu_item_id": zod.string(),
+  "size_id": zod.string(),
+  "size_label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "cost": zod.int().nullable().describe('Piastres; null without recipes.read'),
+  "cost_missing": zod.boolean(),
+  "has_recipe": zod.boolean().optional()
+}))
+})),
+  "total": zod.int(),
+  "total_pages": zod.int(),
+  "page": zod.int().optional(),
+  "per_page": zod.int().optional()
+})
+
+
+/**
+ * With `full` true each item carries `sizes` and `all_sizes`.
+ * @summary Every menu item that is not removed
+ */
+export const ListMenuItemsQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out'),
+  "full": zod.boolean().optional()
+})
+
+export const listMenuItemsResponseNameMax = 160;
+
+export const listMenuItemsResponseNameTranslationsMaxOne = 160;
+
+export const listMenuItemsResponseDescriptionMax = 2000;
+
+export const listMenuItemsResponseDescriptionTranslationsMaxOne = 2000;
+
+export const listMenuItemsResponseBasePriceMin = 0;
+export const listMenuItemsResponseBasePriceMax = 9007199254740991;
+
+export const listMenuItemsResponseImageUrlMax = 500;
+
+
+
+export const ListMenuItemsResponseItem = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(listMenuItemsResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(listMenuItemsResponseNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(listMenuItemsResponseDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(listMenuItemsResponseDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(listMenuItemsResponseBasePriceMin).max(listMenuItemsResponseBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(listMenuItemsResponseImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "all_sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "allowed_addon_ids": zod.array(zod.string()).optional(),
+  "modifier_groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+})).optional()
+})
+export const ListMenuItemsResponse = zod.array(ListMenuItemsResponseItem)
+
+
+/**
+ * The item starts with one size "one_size" at `base_price`; `PUT /menu-items/{id}/sizes` sets real sizes.
+ * @summary Add a menu item
+ */
+export const createMenuItemHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateMenuItemHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createMenuItemHeaderIdempotencyKeyMax).optional().describe('A retried create with the same key answers what the first one made (200)')
+})
+
+export const createMenuItemBodyNameMax = 160;
+
+export const createMenuItemBodyNameTranslationsMaxOne = 160;
+
+export const createMenuItemBodyDescriptionMax = 2000;
+
+export const createMenuItemBodyDescriptionTranslationsMaxOne = 2000;
+
+export const createMenuItemBodyBasePriceMin = 0;
+export const createMenuItemBodyBasePriceMax = 9007199254740991;
+
+export const createMenuItemBodyImageUrlMax = 500;
+
+
+
+export const CreateMenuItemBody = zod.object({
+  "org_id": zod.string().optional(),
+  "name": zod.string().min(1).max(createMenuItemBodyNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(createMenuItemBodyNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(createMenuItemBodyDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(createMenuItemBodyDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(createMenuItemBodyBasePriceMin).max(createMenuItemBodyBasePriceMax).optional().describe('Piastres'),
+  "is_active": zod.boolean().optional(),
+  "image_url": zod.string().max(createMenuItemBodyImageUrlMax).nullish()
+})
+
+export const createMenuItemResponseNameMax = 160;
+
+export const createMenuItemResponseNameTranslationsMaxOne = 160;
+
+export const createMenuItemResponseDescriptionMax = 2000;
+
+export const createMenuItemResponseDescriptionTranslationsMaxOne = 2000;
+
+export const createMenuItemResponseBasePriceMin = 0;
+export const createMenuItemResponseBasePriceMax = 9007199254740991;
+
+export const createMenuItemResponseImageUrlMax = 500;
+
+
+
+export const CreateMenuItemResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(createMenuItemResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(createMenuItemResponseNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(createMenuItemResponseDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(createMenuItemResponseDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(createMenuItemResponseBasePriceMin).max(createMenuItemResponseBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(createMenuItemResponseImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "all_sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "allowed_addon_ids": zod.array(zod.string()).optional(),
+  "modifier_groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+})).optional()
+})
+
+
+/**
+ * @summary One menu item with its sizes and add-on groups
+ */
+export const GetMenuItemParams = zod.object({
+  "id": zod.string()
+})
+
+export const getMenuItemResponseNameMax = 160;
+
+export const getMenuItemResponseNameTranslationsMaxOne = 160;
+
+export const getMenuItemResponseDescriptionMax = 2000;
+
+export const getMenuItemResponseDescriptionTranslationsMaxOne = 2000;
+
+export const getMenuItemResponseBasePriceMin = 0;
+export const getMenuItemResponseBasePriceMax = 9007199254740991;
+
+export const getMenuItemResponseImageUrlMax = 500;
+
+
+
+export const GetMenuItemResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(getMenuItemResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(getMenuItemResponseNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(getMenuItemResponseDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(getMenuItemResponseDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(getMenuItemResponseBasePriceMin).max(getMenuItemResponseBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(getMenuItemResponseImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "all_sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "allowed_addon_ids": zod.array(zod.string()).optional(),
+  "modifier_groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+})).optional()
+})
+
+
+/**
+ * `base_price` follows the sizes and is ignored here. A stale `version` is 409 `RECORD_CHANGED`.
+ * @summary Change a menu item
+ */
+export const UpdateMenuItemParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateMenuItemBodyNameMax = 160;
+
+export const updateMenuItemBodyNameTranslationsMaxOne = 160;
+
+export const updateMenuItemBodyDescriptionMax = 2000;
+
+export const updateMenuItemBodyDescriptionTranslationsMaxOne = 2000;
+
+export const updateMenuItemBodyBasePriceMin = 0;
+export const updateMenuItemBodyBasePriceMax = 9007199254740991;
+
+export const updateMenuItemBodyImageUrlMax = 500;
+
+
+
+export const UpdateMenuItemBody = zod.object({
+  "name": zod.string().min(1).max(updateMenuItemBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateMenuItemBodyNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(updateMenuItemBodyDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(updateMenuItemBodyDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(updateMenuItemBodyBasePriceMin).max(updateMenuItemBodyBasePriceMax).optional().describe('Piastres'),
+  "is_active": zod.boolean().optional(),
+  "image_url": zod.string().max(updateMenuItemBodyImageUrlMax).nullish(),
+  "version": zod.int().optional()
+})
+
+export const updateMenuItemResponseNameMax = 160;
+
+export const updateMenuItemResponseNameTranslationsMaxOne = 160;
+
+export const updateMenuItemResponseDescriptionMax = 2000;
+
+export const updateMenuItemResponseDescriptionTranslationsMaxOne = 2000;
+
+export const updateMenuItemResponseBasePriceMin = 0;
+export const updateMenuItemResponseBasePriceMax = 9007199254740991;
+
+export const updateMenuItemResponseImageUrlMax = 500;
+
+
+
+export const UpdateMenuItemResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(updateMenuItemResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateMenuItemResponseNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(updateMenuItemResponseDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(updateMenuItemResponseDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(updateMenuItemResponseBasePriceMin).max(updateMenuItemResponseBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(updateMenuItemResponseImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "all_sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "allowed_addon_ids": zod.array(zod.string()).optional(),
+  "modifier_groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+})).optional()
+})
+
+
+/**
+ * @summary Remove a menu item (past orders keep it)
+ */
+export const DeleteMenuItemParams = zod.object({
+  "id": zod.string()
+})
+
+export const DeleteMenuItemResponse = zod.void()
+
+
+/**
+ * @summary Sizes with recipe lines and costs, and branch prices and availability
+ */
+export const GetMenuItemStudioParams = zod.object({
+  "id": zod.string()
+})
+
+export const GetMenuItemStudioResponse = zod.object({
+  "id": zod.string(),
+  "name": zod.string().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean(),
+  "recipe": zod.array(zod.object({
+  "id": zod.string().optional(),
+  "org_ingredient_id": zod.string().optional(),
+  "ingredient_id": zod.string(),
+  "ingredient_name": zod.string().nullish(),
+  "unit": zod.string(),
+  "usable_quantity": zod.number().describe('As typed, in `unit`'),
+  "quantity": zod.number().nullish().describe('Drawn from stock, in the ingredient\'s unit'),
+  "quantity_used": zod.number().nullish(),
+  "line_cost": zod.int().nullish().describe('Piastres; only for recipes.read'),
+  "source": zod.string().optional()
+})),
+  "cost": zod.int().optional().describe('Piastres; only for recipes.read'),
+  "cost_missing": zod.boolean().optional()
+})),
+  "availability": zod.object({
+  "branches": zod.array(zod.object({
+  "branch_id": zod.string(),
+  "sizes": zod.array(zod.object({
+  "size_id": zod.string(),
+  "price": zod.int().nullish(),
+  "is_available": zod.boolean()
+}))
+}))
+})
+})
+
+
+/**
+ * One transaction; `is_active` false makes the copy inactive from the start.
+ * @summary Copy an item with its sizes, recipes and add-on groups
+ */
+export const DuplicateMenuItemParams = zod.object({
+  "id": zod.string()
+})
+
+export const duplicateMenuItemHeaderIdempotencyKeyMax = 200;
+
+
+
+export const DuplicateMenuItemHeader = zod.object({
+  "Idempotency-Key": zod.string().max(duplicateMenuItemHeaderIdempotencyKeyMax).optional().describe('A retried create with the same key answers what the first one made (200)')
+})
+
+export const DuplicateMenuItemBody = zod.object({
+  "is_active": zod.boolean().optional(),
+  "name": zod.string().optional()
+})
+
+export const duplicateMenuItemResponseNameMax = 160;
+
+export const duplicateMenuItemResponseNameTranslationsMaxOne = 160;
+
+export const duplicateMenuItemResponseDescriptionMax = 2000;
+
+export const duplicateMenuItemResponseDescriptionTranslationsMaxOne = 2000;
+
+export const duplicateMenuItemResponseBasePriceMin = 0;
+export const duplicateMenuItemResponseBasePriceMax = 9007199254740991;
+
+export const duplicateMenuItemResponseImageUrlMax = 500;
+
+
+
+export const DuplicateMenuItemResponse = zod.object({
+  "id": zod.string(),
+  "org_id": zod.string(),
+  "kind": zod.enum(['item', 'combo']),
+  "name": zod.string().min(1).max(duplicateMenuItemResponseNameMax),
+  "name_translations": zod.record(zod.string(), zod.string().max(duplicateMenuItemResponseNameTranslationsMaxOne)).nullish(),
+  "description": zod.string().max(duplicateMenuItemResponseDescriptionMax).nullish(),
+  "description_translations": zod.record(zod.string(), zod.string().max(duplicateMenuItemResponseDescriptionTranslationsMaxOne)).nullish(),
+  "category_id": zod.string().nullish(),
+  "base_price": zod.int().min(duplicateMenuItemResponseBasePriceMin).max(duplicateMenuItemResponseBasePriceMax).describe('Piastres'),
+  "is_active": zod.boolean(),
+  "image_url": zod.string().max(duplicateMenuItemResponseImageUrlMax).nullish(),
+  "created_at": zod.string().optional(),
+  "updated_at": zod.string().optional(),
+  "version": zod.int().optional(),
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "all_sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+})).optional(),
+  "allowed_addon_ids": zod.array(zod.string()).optional(),
+  "modifier_groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+})).optional()
+})
+
+
+/**
+ * Each size is matched by `id`, else by its trimmed label; stored sizes left out are switched off (never deleted), keeping recipes and branch prices. Two sizes with one label: 422 `DUPLICATE_SIZE_LABEL`. `base_price` becomes the lowest active price.
+ * @summary Set the sizes of an item
+ */
+export const PutMenuItemSizesParams = zod.object({
+  "id": zod.string()
+})
+
+export const putMenuItemSizesBodySizesItemLabelMax = 60;
+
+export const putMenuItemSizesBodySizesItemPriceMin = 0;
+
+
+
+export const PutMenuItemSizesBody = zod.object({
+  "sizes": zod.array(zod.object({
+  "id": zod.string().nullish(),
+  "label": zod.string().min(1).max(putMenuItemSizesBodySizesItemLabelMax),
+  "price": zod.int().min(putMenuItemSizesBodySizesItemPriceMin),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean().optional()
+}))
+})
+
+export const PutMenuItemSizesResponse = zod.object({
+  "sizes": zod.array(zod.object({
+  "id": zod.string(),
+  "menu_item_id": zod.string().optional(),
+  "label": zod.string(),
+  "price": zod.int().describe('Piastres'),
+  "price_override": zod.int().optional().describe('Piastres'),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean()
+}))
+})
+
+
+/**
+ * @summary Set the choice groups an item offers
+ */
+export const PutMenuItemModifierGroupsParams = zod.object({
+  "id": zod.string()
+})
+
+export const PutMenuItemModifierGroupsBody = zod.object({
+  "groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+}))
+})
+
+export const PutMenuItemModifierGroupsResponse = zod.object({
+  "groups": zod.array(zod.object({
+  "group_id": zod.string(),
+  "sort": zod.int().optional(),
+  "included_option_ids": zod.array(zod.string()).nullish()
+}))
+})
+
+
+/**
+ * @summary Replace a size's recipe
+ */
+export const PutMenuItemSizeRecipeParams = zod.object({
+  "sizeId": zod.string()
+})
+
+export const putMenuItemSizeRecipeBodyLinesItemQuantityMin = 0;
+
+
+
+export const PutMenuItemSizeRecipeBody = zod.object({
+  "lines": zod.array(zod.object({
+  "ingredient_id": zod.string(),
+  "quantity": zod.number().min(putMenuItemSizeRecipeBodyLinesItemQuantityMin),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']).optional()
+}))
+})
+
+export const PutMenuItemSizeRecipeResponse = zod.object({
+  "size_id": zod.string(),
+  "lines": zod.array(zod.object({
+  "id": zod.string().optional(),
+  "org_ingredient_id": zod.string().optional(),
+  "ingredient_id": zod.string(),
+  "ingredient_name": zod.string().nullish(),
+  "unit": zod.string(),
+  "usable_quantity": zod.number().describe('As typed, in `unit`'),
+  "quantity": zod.number().nullish().describe('Drawn from stock, in the ingredient\'s unit'),
+  "quantity_used": zod.number().nullish(),
+  "line_cost": zod.int().nullish().describe('Piastres; only for recipes.read'),
+  "source": zod.string().optional()
+})),
+  "cost": zod.int().optional(),
+  "cost_missing": zod.boolean().optional()
+})
+
+
+/**
+ * @summary Choice groups with their options
+ */
+export const ListModifierGroupsQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out')
+})
+
+export const listModifierGroupsResponseNameTranslationsMaxOne = 120;
+
+export const listModifierGroupsResponseOptionsItemNameTranslationsMaxOne = 120;
+
+
+
+export const ListModifierGroupsResponseItem = zod.object({
+  "id": zod.string(),
+  "name": zod.string(),
+  "name_translations": zod.record(zod.string(), zod.string().max(listModifierGroupsResponseNameTranslationsMaxOne)).nullish(),
+  "legacy_addon_type": zod.string().nullish(),
+  "min_select": zod.int().optional(),
+  "max_select": zod.int().nullish(),
+  "sort": zod.int().optional(),
+  "is_active": zod.boolean(),
+  "options": zod.array(zod.object({
+  "id": zod.string(),
+  "group_id": zod.string(),
+  "name": zod.string(),
+  "name_translations": zod.record(zod.string(), zod.string().max(listModifierGroupsResponseOptionsItemNameTranslationsMaxOne)).nullish(),
+  "addon_type": zod.string(),
+  "default_price": zod.int().describe('Piastres'),
+  "price": zod.int().optional().describe('Piastres'),
+  "is_active": zod.boolean(),
+  "sort": zod.int().optional()
+}))
+})
+export const ListModifierGroupsResponse = zod.array(ListModifierGroupsResponseItem)
+
+
+/**
+ * @summary Add an add-on to a group
+ */
+export const CreateModifierOptionParams = zod.object({
+  "groupId": zod.string()
+})
+
+export const createModifierOptionHeaderIdempotencyKeyMax = 200;
+
+
+
+export const CreateModifierOptionHeader = zod.object({
+  "Idempotency-Key": zod.string().max(createModifierOptionHeaderIdempotencyKeyMax).optional().describe('A retried create with the same key answers what the first one made (200)')
+})
+
+export const createModifierOptionBodyNameMax = 120;
+
+export const createModifierOptionBodyNameTranslationsMaxOne = 120;
+
+export const createModifierOptionBodyPriceMin = 0;
+
+
+
+export const CreateModifierOptionBody = zod.object({
+  "name": zod.string().min(1).max(createModifierOptionBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(createModifierOptionBodyNameTranslationsMaxOne)).nullish(),
+  "price": zod.int().min(createModifierOptionBodyPriceMin).optional(),
+  "is_active": zod.boolean().optional()
+})
+
+export const createModifierOptionResponseNameTranslationsMaxOne = 120;
+
+
+
+export const CreateModifierOptionResponse = zod.object({
+  "id": zod.string(),
+  "group_id": zod.string(),
+  "name": zod.string(),
+  "name_translations": zod.record(zod.string(), zod.string().max(createModifierOptionResponseNameTranslationsMaxOne)).nullish(),
+  "addon_type": zod.string(),
+  "default_price": zod.int().describe('Piastres'),
+  "price": zod.int().optional().describe('Piastres'),
+  "is_active": zod.boolean(),
+  "sort": zod.int().optional()
+})
+
+
+/**
+ * @summary Change an add-on
+ */
+export const UpdateModifierOptionParams = zod.object({
+  "id": zod.string()
+})
+
+export const updateModifierOptionBodyNameMax = 120;
+
+export const updateModifierOptionBodyNameTranslationsMaxOne = 120;
+
+export const updateModifierOptionBodyPriceMin = 0;
+
+
+
+export const UpdateModifierOptionBody = zod.object({
+  "name": zod.string().min(1).max(updateModifierOptionBodyNameMax).optional(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateModifierOptionBodyNameTranslationsMaxOne)).nullish(),
+  "price": zod.int().min(updateModifierOptionBodyPriceMin).optional(),
+  "is_active": zod.boolean().optional()
+})
+
+export const updateModifierOptionResponseNameTranslationsMaxOne = 120;
+
+
+
+export const UpdateModifierOptionResponse = zod.object({
+  "id": zod.string(),
+  "group_id": zod.string(),
+  "name": zod.string(),
+  "name_translations": zod.record(zod.string(), zod.string().max(updateModifierOptionResponseNameTranslationsMaxOne)).nullish(),
+  "addon_type": zod.string(),
+  "default_price": zod.int().describe('Piastres'),
+  "price": zod.int().optional().describe('Piastres'),
+  "is_active": zod.boolean(),
+  "sort": zod.int().optional()
+})
+
+
+/**
+ * @summary Remove an add-on from every item and the menu
+ */
+export const DeleteModifierOptionParams = zod.object({
+  "id": zod.string()
+})
+
+export const DeleteModifierOptionResponse = zod.void()
+
+
+/**
+ * The body is the bare list of lines.
+ * @summary Replace an add-on's recipe
+ */
+export const PutModifierOptionRecipeParams = zod.object({
+  "id": zod.string()
+})
+
+export const putModifierOptionRecipeBodyQuantityMin = 0;
+
+
+
+export const PutModifierOptionRecipeBodyItem = zod.object({
+  "ingredient_id": zod.string(),
+  "quantity": zod.number().min(putModifierOptionRecipeBodyQuantityMin),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']).optional()
+})
+export const PutModifierOptionRecipeBody = zod.array(PutModifierOptionRecipeBodyItem)
+
+export const PutModifierOptionRecipeResponseItem = zod.object({
+  "id": zod.string().optional(),
+  "org_ingredient_id": zod.string().optional(),
+  "ingredient_id": zod.string(),
+  "ingredient_name": zod.string().nullish(),
+  "unit": zod.string(),
+  "usable_quantity": zod.number().describe('As typed, in `unit`'),
+  "quantity": zod.number().nullish().describe('Drawn from stock, in the ingredient\'s unit'),
+  "quantity_used": zod.number().nullish(),
+  "line_cost": zod.int().nullish().describe('Piastres; only for recipes.read'),
+  "source": zod.string().optional()
+})
+export const PutModifierOptionRecipeResponse = zod.array(PutModifierOptionRecipeResponseItem)
+
+
+/**
+ * @summary The add-ons of the groups that stand for an add-on type
+ */
+export const ListAddonItemsQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out')
+})
+
+export const listAddonItemsResponseNameTranslationsMaxOne = 120;
+
+
+
+export const ListAddonItemsResponseItem = zod.object({
+  "id": zod.string(),
+  "group_id": zod.string(),
+  "name": zod.string(),
+  "name_translations": zod.record(zod.string(), zod.string().max(listAddonItemsResponseNameTranslationsMaxOne)).nullish(),
+  "addon_type": zod.string(),
+  "default_price": zod.int().describe('Piastres'),
+  "price": zod.int().optional().describe('Piastres'),
+  "is_active": zod.boolean(),
+  "sort": zod.int().optional()
+})
+export const ListAddonItemsResponse = zod.array(ListAddonItemsResponseItem)
+
+
+/**
+ * @summary What each add-on costs to make
+ */
+export const ListAddonCostsQueryParams = zod.object({
+  "org_id": zod.string().optional().describe('The organisation; the scope\'s when left out')
+})
+
+export const ListAddonCostsResponseItem = zod.object({
+  "addon_item_id": zod.string(),
+  "cost": zod.int().describe('Piastres'),
+  "price": zod.int().describe('Piastres'),
+  "cost_missing": zod.boolean(),
+  "has_recipe": zod.boolean().optional()
+})
+export const ListAddonCostsResponse = zod.array(ListAddonCostsResponseItem)
+
+
+/**
+ * @summary An add-on's recipe lines
+ */
+export const GetAddonRecipeParams = zod.object({
+  "id": zod.string()
+})
+
+export const GetAddonRecipeResponse = zod.object({
+  "addon_item_id": zod.string(),
+  "lines": zod.array(zod.object({
+  "id": zod.string().optional(),
+  "org_ingredient_id": zod.string().optional(),
+  "ingredient_id": zod.string(),
+  "ingredient_name": zod.string().nullish(),
+  "unit": zod.string(),
+  "usable_quantity": zod.number().describe('As typed, in `unit`'),
+  "quantity": zod.number().nullish().describe('Drawn from stock, in the ingredient\'s unit'),
+  "quantity_used": zod.number().nullish(),
+  "line_cost": zod.int().nullish().describe('Piastres; only for recipes.read'),
+  "source": zod.string().optional()
+})),
+  "cost": zod.int().optional(),
+  "cost_missing": zod.boolean().optional()
+})
+
+
+/**
+ * @summary A branch's prices and availability of item sizes
+ */
+export const ListBranchMenuOverridesQueryParams = zod.object({
+  "branch_id": zod.string().optional().describe('The branch; the scope\'s when left out')
+})
+
+export const ListBranchMenuOverridesResponseItem = zod.object({
+  "menu_item_id": zod.string(),
+  "size_id": zod.string(),
+  "channel": zod.string().optional(),
+  "is_available": zod.boolean(),
+  "price_override": zod.int().nullable()
+})
+export const ListBranchMenuOverridesResponse = zod.array(ListBranchMenuOverridesResponseItem)
+
+
+/**
+ * @summary A branch's prices and availability of add-ons
+ */
+export const ListBranchAddonOverridesQueryParams = zod.object({
+  "branch_id": zod.string().optional().describe('The branch; the scope\'s when left out')
+})
+
+export const ListBranchAddonOverridesResponseItem = zod.object({
+  "addon_item_id": zod.string(),
+  "channel": zod.string().optional(),
+  "is_available": zod.boolean(),
+  "price_override": zod.int().nullable()
+})
+export const ListBranchAddonOverridesResponse = zod.array(ListBranchAddonOverridesResponseItem)
+
+
+/**
+ * Keyed by (scope, branch, channel, target). `price` null is the organisation's price, `is_available` null is available; both null removes the override. A warehouse is refused with 422 `WAREHOUSE_CANNOT_SELL`. Sizes need `menu.items.edit` at the branch, add-ons `menu.addons.edit` or `menu.items.edit`.
+ * @summary Store a branch's price or availability of a size or add-on
+ */
+export const putMenuPriceOverrideBodyPriceMin = 0;
+
+
+
+export const PutMenuPriceOverrideBody = zod.object({
+  "scope": zod.enum(['branch']).optional(),
+  "branch_id": zod.string(),
+  "channel": zod.enum(['all', 'dine_in', 'takeaway', 'delivery']).optional(),
+  "target_type": zod.enum(['menu_item_size', 'modifier_option']),
+  "target_id": zod.string(),
+  "price": zod.int().min(putMenuPriceOverrideBodyPriceMin).nullish(),
+  "is_available": zod.boolean().nullish().describe('false hides; null (or true) is available')
+})
+
+export const PutMenuPriceOverrideResponse = zod.object({
+  "scope": zod.enum(['branch']).optional(),
+  "branch_id": zod.string(),
+  "channel": zod.enum(['all', 'dine_in', 'takeaway', 'delivery']).optional(),
+  "target_type": zod.enum(['menu_item_size', 'modifier_option']),
+  "target_id": zod.string(),
+  "price": zod.int().nullish(),
+  "is_available": zod.boolean().nullish()
+})
+
+
+/**
+ * The body is the key.
+ * @summary Remove a branch's override
+ */
+export const DeleteMenuPriceOverrideBody = zod.object({
+  "scope": zod.enum(['branch']).optional(),
+  "branch_id": zod.string(),
+  "channel": zod.enum(['all', 'dine_in', 'takeaway', 'delivery']).optional(),
+  "target_type": zod.enum(['menu_item_size', 'modifier_option']),
+  "target_id": zod.string()
+})
+
+export const DeleteMenuPriceOverrideResponse = zod.void()
+
+
+/**
+ * Multipart form field `image`: PNG, JPEG or WebP (by its bytes), up to 5 MB (422 `FILE_TOO_LARGE`, `UNSUPPORTED_IMAGE`). The picture is served under `/public/media/…` and becomes the item's `image_url`.
+ * @summary Upload an item's picture
+ */
+export const UploadMenuItemImageParams = zod.object({
+  "id": zod.string()
+})
+
+export const UploadMenuItemImageBody = zod.object({
+  "image": zod.instanceof(Blob)
+})
+
+export const UploadMenuItemImageResponse = zod.object({
+  "image_url": zod.string()
+})
+
+
+/**
+ * @summary An uploaded picture
+ */
+export const GetMediaFileParams = zod.object({
+  "file": zod.string()
+})
+
+export const GetMediaFileResponse = zod.unknown()

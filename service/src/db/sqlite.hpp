@@ -81,6 +81,9 @@ class statement {
     return *this;
   }
 
+  // Binds bytes as a BLOB (text binds as TEXT).
+  statement& bind_blob(int index, std::string_view bytes);
+
   // Advances; false when no further row.
   [[nodiscard]] bool step();
   void run();  // steps to completion, ignoring rows
@@ -91,6 +94,7 @@ class statement {
   [[nodiscard]] double real(int col) const;
   [[nodiscard]] std::string text(int col) const;
   [[nodiscard]] std::optional<std::string> opt_text(int col) const;
+  [[nodiscard]] std::string blob(int col) const;
   [[nodiscard]] std::optional<std::int64_t> opt_int64(int col) const;
   [[nodiscard]] std::optional<double> opt_real(int col) const;
   // The position of the result column named `name`, or -1.

@@ -262,6 +262,8 @@ struct server::impl {
         }
         st->busy = true;
         auto started = std::chrono::steady_clock::now();
+        if (parser.get().method() == bhttp::verb::post && parser.get().target().starts_with("/api/uploads/"))
+          parser.body_limit(std::max(opt.max_upload_bytes, opt.max_body_bytes));
         if (!parser.is_done()) {
           auto expect = parser.get()[bhttp::field::expect];
           if (beast::iequals(expect, "100-continue")) {

@@ -19,6 +19,8 @@ struct server_options {
   std::size_t threads = 4;
   std::size_t max_header_bytes = 16 * 1024;
   std::size_t max_body_bytes = 1024 * 1024;
+  // Picture uploads (POST /api/uploads/…) may carry up to 5 MB of image plus the multipart framing.
+  std::size_t max_upload_bytes = 6 * 1024 * 1024;
   std::chrono::seconds read_timeout{30};
   std::chrono::seconds idle_timeout{60};
   std::chrono::seconds write_timeout{30};

@@ -1,4 +1,5 @@
 #include "inventory/unit_change.hpp"
+#include "menu/store.hpp"
 
 #include <tavro/core/decimal.hpp>
 #include <tavro/core/units.hpp>
@@ -55,7 +56,7 @@ void change_unit(stores& data, const ingredient& before, ingredient& after) {
   unit_rescale how{to, [&](double q) { return converted(q, from, to); },
                    [&](double c) { return unit_cost_in(c, from, to); }};
   data.inventory->rescale_stock(before.id, how);
-  // Recipe, base, rule and option lines kept in the ingredient's unit follow here, with `how`.
+  data.menu->rescale_lines(before.id, from, to, how.quantity);
 }
 
 }  // namespace tavro::service::inventory

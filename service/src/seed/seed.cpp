@@ -96,6 +96,7 @@ demo_accounts seed_demo(stores& data, const std::string& password, const std::st
 
   seed_access(data, o.id, {zamalek.id, heliopolis.id, maadi.id});
   seed_inventory(data, o.id, {zamalek.id, heliopolis.id, maadi.id, warehouse.id});
+  seed_menu(data, o.id, {zamalek.id, heliopolis.id, maadi.id, warehouse.id});
 
   seed_staff(data, {o.id, {zamalek.id, heliopolis.id, maadi.id}, owner, manager, teller, kitchen});
 

@@ -31,6 +31,10 @@ struct place_ids {
 // reorder levels and opening balances (posted as counts).
 void seed_inventory(stores& data, const std::string& org_id, const place_ids& places);
 
+// The demo business's menu: categories in till order, items and sizes with recipes over the seeded ingredients,
+// add-on groups, Heliopolis prices on hot coffee and two items hidden at Maadi. Needs the inventory seeded.
+void seed_menu(stores& data, const std::string& org_id, const place_ids& places);
+
 // The demo business's access: everyone's base role, a custom role, a few per-person exceptions, policy changes, and
 // open and reviewed flags of every kind. Needs the demo accounts to exist.
 void seed_access(stores& data, const std::string& org_id, const std::vector<std::string>& branch_ids);
