@@ -47,9 +47,15 @@ export function MenuItems() {
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
       <PageHeader title={t('menu.title')} subtitle={t('menu.subtitle')} />
-      <CatalogSearch value={q} label={t('menu.search')} onSearch={(text) => filters.set({ q: text, page: 1 })} />
+      <CatalogSearch
+        value={q}
+        label={t('menu.search')}
+        onSearch={(text) => filters.set({ q: text, page: 1 })}
+      />
       {catalog.isPending ? <p>{t('menu.loading')}</p> : null}
-      {!catalog.isPending && rows.length === 0 ? <p>{q || cat ? t('menu.noResults') : t('menu.empty')}</p> : null}
+      {!catalog.isPending && rows.length === 0 ? (
+        <p>{q || cat ? t('menu.noResults') : t('menu.empty')}</p>
+      ) : null}
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
         {rows.map((row) => (
           <ItemCard
@@ -60,9 +66,7 @@ export function MenuItems() {
             mayCreate={can(view, 'menu.items.create')}
             mayDelete={can(view, 'menu.items.delete')}
             onActive={(r, on) => writes.update.mutate({ id: r.id, data: { is_active: on } })}
-            onDuplicate={(r) =>
-              writes.duplicate.mutate({ id: r.id, data: { is_active: false } })
-            }
+            onDuplicate={(r) => writes.duplicate.mutate({ id: r.id, data: { is_active: false } })}
             onDelete={(r) => void remove(r)}
           />
         ))}
@@ -73,7 +77,11 @@ export function MenuItems() {
             {t('menu.previous')}
           </Button>
           <span>{t('menu.pageOf', { current: page, total: totalPages })}</span>
-          <Button variant="outline" disabled={page >= totalPages} onClick={() => filters.set({ page: page + 1 })}>
+          <Button
+            variant="outline"
+            disabled={page >= totalPages}
+            onClick={() => filters.set({ page: page + 1 })}
+          >
             {t('menu.next')}
           </Button>
         </nav>

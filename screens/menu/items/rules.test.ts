@@ -16,7 +16,9 @@ import {
 } from './rules'
 
 beforeAll(async () => {
-  await loadCore({ wasmBinary: readFileSync(path.join(__dirname, '../../../build/wasm/core/tavro-core-web.wasm')) })
+  await loadCore({
+    wasmBinary: readFileSync(path.join(__dirname, '../../../build/wasm/core/tavro-core-web.wasm')),
+  })
 })
 
 describe('pasted rows', () => {
@@ -42,7 +44,10 @@ describe('pasted rows', () => {
     [['Latte', 'abc'], { problem: 'invalidPrice' }],
     [['', '10'], { problem: 'nameRequired' }],
     [['Latte', '10', 'Drinks'], { problem: 'categoryMismatch' }],
-    [['Croissant', '40', 'BAKERY', 'Fresh daily'], { base_price: 4000, category_id: 'c2', description: 'Fresh daily' }],
+    [
+      ['Croissant', '40', 'BAKERY', 'Fresh daily'],
+      { base_price: 4000, category_id: 'c2', description: 'Fresh daily' },
+    ],
   ])('reads %j', (cells, expected) => {
     expect(readPasteRow(cells, defaultMapping(cells.length), categories)).toMatchObject(expected)
   })
@@ -64,11 +69,35 @@ describe('pasted rows', () => {
 
 describe('availability at a branch', () => {
   it.each([
-    ['an add-on switched on whose override only hid it loses the override', { price_override: null, is_available: false }, true, false, { kind: 'delete' }],
-    ['an add-on switched on with a branch price keeps the price', { price_override: 1500, is_available: false }, true, false, { kind: 'put', price: 1500, is_available: null }],
-    ['switching off keeps the branch price and hides', { price_override: 1500, is_available: true }, false, true, { kind: 'put', price: 1500, is_available: false }],
+    [
+      'an add-on switched on whose override only hid it loses the override',
+      { price_override: null, is_available: false },
+      true,
+      false,
+      { kind: 'delete' },
+    ],
+    [
+      'an add-on switched on with a branch price keeps the price',
+      { price_override: 1500, is_available: false },
+      true,
+      false,
+      { kind: 'put', price: 1500, is_available: null },
+    ],
+    [
+      'switching off keeps the branch price and hides',
+      { price_override: 1500, is_available: true },
+      false,
+      true,
+      { kind: 'put', price: 1500, is_available: false },
+    ],
     ['a size without any override is left alone when switched on', undefined, true, true, { kind: 'leave' }],
-    ['a size without an override is hidden when switched off', undefined, false, true, { kind: 'put', price: null, is_available: false }],
+    [
+      'a size without an override is hidden when switched off',
+      undefined,
+      false,
+      true,
+      { kind: 'put', price: null, is_available: false },
+    ],
   ] as const)('%s', (_name, current, on, isSize, expected) => {
     expect(availabilityStep(current, on, isSize)).toEqual(expected)
   })
@@ -76,7 +105,12 @@ describe('availability at a branch', () => {
 
 describe('add-on groups of an item', () => {
   const groups = [
-    { id: 'g-milk', name: 'Milk', legacy_addon_type: 'milk_type', options: [{ id: 'oat' }, { id: 'almond' }] },
+    {
+      id: 'g-milk',
+      name: 'Milk',
+      legacy_addon_type: 'milk_type',
+      options: [{ id: 'oat' }, { id: 'almond' }],
+    },
     { id: 'g-shots', name: 'Extra shot', legacy_addon_type: 'extra', options: [{ id: 'shot' }] },
     { id: 'g-syrup', name: 'Syrups', legacy_addon_type: 'extra', options: [{ id: 'vanilla' }] },
     { id: 'g-temp', name: 'Temperature', legacy_addon_type: null, options: [{ id: 'hot' }, { id: 'iced' }] },
@@ -94,7 +128,12 @@ describe('add-on groups of an item', () => {
       { group_id: 'g-temp', sort: 0, included_option_ids: ['hot'] },
       { group_id: 'g-milk', sort: 1, included_option_ids: ['oat', 'almond'] },
     ]
-    const { groups: body, unmatchedTypes } = mergeAddonGroups(current, groups, addons, ['oat', 'shot', 'vanilla', 'sprinkles'])
+    const { groups: body, unmatchedTypes } = mergeAddonGroups(current, groups, addons, [
+      'oat',
+      'shot',
+      'vanilla',
+      'sprinkles',
+    ])
     expect(body).toEqual([
       { group_id: 'g-temp', sort: 0, included_option_ids: ['hot'] },
       { group_id: 'g-milk', sort: 1, included_option_ids: ['oat'] },
@@ -105,7 +144,12 @@ describe('add-on groups of an item', () => {
   })
 
   it('drops an add-on group none of whose add-ons stays chosen', () => {
-    const { groups: body } = mergeAddonGroups([{ group_id: 'g-milk', included_option_ids: null }], groups, addons, [])
+    const { groups: body } = mergeAddonGroups(
+      [{ group_id: 'g-milk', included_option_ids: null }],
+      groups,
+      addons,
+      [],
+    )
     expect(body).toEqual([])
   })
 })
@@ -124,6 +168,7 @@ describe('recipe scaling', () => {
   })
 
   it('gives a size with a bad factor no rows', () => {
-    for (const bad of ['0', '-1', 'x']) expect(scaleRows(rows, 'S', { L: bad }, ['S', 'L']).filter((r) => r.size_label === 'L')).toEqual([])
+    for (const bad of ['0', '-1', 'x'])
+      expect(scaleRows(rows, 'S', { L: bad }, ['S', 'L']).filter((r) => r.size_label === 'L')).toEqual([])
   })
 })

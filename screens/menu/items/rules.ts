@@ -63,7 +63,11 @@ export function readPasteRow(cells: string[], mapping: PasteField[], categories:
 }
 
 /** Runs `work` over every entry with at most `limit` at once, each worker taking the next; the failed entries. */
-export async function runLimited<T>(entries: T[], limit: number, work: (entry: T) => Promise<unknown>): Promise<T[]> {
+export async function runLimited<T>(
+  entries: T[],
+  limit: number,
+  work: (entry: T) => Promise<unknown>,
+): Promise<T[]> {
   const failed: T[] = []
   let next = 0
   const worker = async () => {
@@ -83,7 +87,8 @@ export async function runLimited<T>(entries: T[], limit: number, work: (entry: T
 // ---- availability at a branch -------------------------------------------------------------------
 
 export type Override = { price_override: number | null; is_available: boolean } | undefined
-export type AvailabilityStep = { kind: 'leave' } | { kind: 'delete' } | { kind: 'put'; price: number | null; is_available: false | null }
+export type AvailabilityStep =
+  { kind: 'leave' } | { kind: 'delete' } | { kind: 'put'; price: number | null; is_available: false | null }
 
 /**
  * What switching one size or add-on on or off at a branch sends. On with no override, or one that only hid it,
@@ -99,7 +104,12 @@ export function availabilityStep(current: Override, on: boolean, isSize: boolean
 // ---- add-on groups of an item -------------------------------------------------------------------
 
 export type Attachment = { group_id: string; sort?: number; included_option_ids?: string[] | null }
-export type ChoiceGroup = { id: string; name: string; legacy_addon_type?: string | null; options: { id: string }[] }
+export type ChoiceGroup = {
+  id: string
+  name: string
+  legacy_addon_type?: string | null
+  options: { id: string }[]
+}
 export type Addon = { id: string; addon_type: string }
 
 /**
@@ -148,13 +158,24 @@ export function mergeAddonGroups(
 
 // ---- recipe scaling -----------------------------------------------------------------------------
 
-export type RecipeRow = { size_label: string; ingredient_id: string; name: string; unit: string; quantity: number }
+export type RecipeRow = {
+  size_label: string
+  ingredient_id: string
+  name: string
+  unit: string
+  quantity: number
+}
 
 /**
  * The first size's rows stay; every other size's rows become copies of them scaled by its factor (the core's
  * scale_qty); an empty factor counts as 1, a factor that is not a positive number gives the size no rows.
  */
-export function scaleRows(rows: RecipeRow[], base: string, factors: Record<string, string>, labels: string[]): RecipeRow[] {
+export function scaleRows(
+  rows: RecipeRow[],
+  base: string,
+  factors: Record<string, string>,
+  labels: string[],
+): RecipeRow[] {
   const baseRows = rows.filter((r) => r.size_label === base)
   const out = [...baseRows]
   for (const label of labels) {

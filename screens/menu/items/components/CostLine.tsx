@@ -8,7 +8,11 @@ import type { SkuCost } from '@/app/api/generated/model'
 
 export type CostLineProps = { entry: SkuCost; showLabel: boolean }
 
-const bandColour = { good: 'bg-emerald-100 text-emerald-900', fair: 'bg-amber-100 text-amber-900', poor: 'bg-red-100 text-red-900' }
+const bandColour = {
+  good: 'bg-emerald-100 text-emerald-900',
+  fair: 'bg-amber-100 text-amber-900',
+  poor: 'bg-red-100 text-red-900',
+}
 
 /** One size's cost on an item card: the cost, and the food-cost chip when the cost is known and complete. */
 export function CostLine({ entry, showLabel }: CostLineProps) {
@@ -22,7 +26,10 @@ export function CostLine({ entry, showLabel }: CostLineProps) {
       {showLabel ? <span className="text-muted-foreground">{label}</span> : null}
       <span>{entry.cost === null ? '—' : format.money(entry.cost)}</span>
       {m !== null && band ? (
-        <span className={cn('rounded px-1.5 text-xs font-medium', bandColour[band])} data-testid="food-cost-chip">
+        <span
+          className={cn('rounded px-1.5 text-xs font-medium', bandColour[band])}
+          data-testid="food-cost-chip"
+        >
           {format.percent(1 - m)}
         </span>
       ) : null}

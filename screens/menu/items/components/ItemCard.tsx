@@ -19,19 +19,37 @@ export type ItemCardProps = {
 }
 
 /** One menu item: its name, price, category, whether it sells, and what each size costs. */
-export function ItemCard({ row, categories, mayEdit, mayCreate, mayDelete, onActive, onDuplicate, onDelete }: ItemCardProps) {
+export function ItemCard({
+  row,
+  categories,
+  mayEdit,
+  mayCreate,
+  mayDelete,
+  onActive,
+  onDuplicate,
+  onDelete,
+}: ItemCardProps) {
   const { t } = useTranslation()
   const format = useFormat()
   const localName = useLocalName()
   const name = localName(row)
   const category = categories.find((c) => c.id === row.category_id)
   return (
-    <article className="flex flex-col gap-3 rounded-lg border bg-card p-4" aria-label={name} data-testid="item-card">
+    <article
+      className="flex flex-col gap-3 rounded-lg border bg-card p-4"
+      aria-label={name}
+      data-testid="item-card"
+    >
       <header className="flex items-start justify-between gap-2">
         <h3 className="font-medium">{name}</h3>
         <div className="flex gap-1">
           {mayCreate ? (
-            <Button variant="ghost" size="icon" aria-label={t('menu.duplicate')} onClick={() => onDuplicate(row)}>
+            <Button
+              variant="ghost"
+              size="icon"
+              aria-label={t('menu.duplicate')}
+              onClick={() => onDuplicate(row)}
+            >
               <CopyIcon aria-hidden />
             </Button>
           ) : null}
