@@ -10,7 +10,7 @@ import path from 'node:path'
 import { brotliCompressSync, constants } from 'node:zlib'
 
 // Kilobytes (1024 bytes). Lower it as the page sheds weight; never raise it to let a change through.
-export const LOGIN_BUDGET_KB = 195
+export const LOGIN_BUDGET_KB = 192
 
 const dist = path.resolve(process.argv[2] ?? 'dist/web')
 // The manifest is the build's own note, not part of the application: it moves out of the folder that is served and

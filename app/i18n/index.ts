@@ -5,9 +5,9 @@ import type { Language } from '@/app/preferences/app-preferences'
 // Text tables: one JSON file per top-level section and language, app/i18n/locales/<lang>/<section>.json.
 // A file's content sits under its section name, so locales/en/nav.json {"orders": "Orders"} is `nav.orders`.
 //
-// The page loads only what it shows: at start the interface language's tables without the error texts (one chunk
-// per language, fetched beside the computation core); the error texts the first time a request fails; the other
-// language when the user switches to it. Tests register every table up front (all-tables.ts).
+// The page loads only what it shows: at start the interface language's frame tables (one chunk per language, fetched
+// beside the computation core); the screens' tables before the first signed-in screen; the error texts the first time
+// a request fails; the other language when the user switches to it. Tests register every table up front (all-tables.ts).
 export type Table = Record<string, unknown>
 type Resources = Record<string, { translation: Table }>
 
@@ -36,12 +36,23 @@ export function registerTables(resources: Resources) {
   }
 }
 
-type Part = 'interface' | 'errors'
+type Part = 'interface' | 'screens' | 'errors'
 const loaders: Record<Language, Record<Part, () => Promise<{ default: Resources }>>> = {
-  en: { interface: () => import('./tables/en'), errors: () => import('./tables/en-errors') },
-  ar: { interface: () => import('./tables/ar'), errors: () => import('./tables/ar-errors') },
+  en: {
+    interface: () => import('./tables/en'),
+    screens: () => import('./tables/en-screens'),
+    errors: () => import('./tables/en-errors'),
+  },
+  ar: {
+    interface: () => import('./tables/ar'),
+    screens: () => import('./tables/ar-screens'),
+    errors: () => import('./tables/ar-errors'),
+  },
 }
 const loading = new Map<string, Promise<void>>()
+
+// A section each part holds, to tell whether that part is in.
+const MARKER: Record<Part, string> = { interface: 'common', screens: 'branches', errors: 'errors' }
 
 function hasSection(language: Language, section: string) {
   return registered[language]?.translation[section] !== undefined
@@ -49,8 +60,7 @@ function hasSection(language: Language, section: string) {
 
 /** Loads one part of a language's tables once (already registered tables count as loaded). */
 export function loadTables(language: Language, part: Part): Promise<void> {
-  if (part === 'errors' ? hasSection(language, 'errors') : hasSection(language, 'common'))
-    return Promise.resolve()
+  if (hasSection(language, MARKER[part])) return Promise.resolve()
   const key = `${language}:${part}`
   let pending = loading.get(key)
   if (!pending) {
@@ -66,10 +76,24 @@ export function loadTables(language: Language, part: Part): Promise<void> {
   return pending
 }
 
-/** A language's interface texts, and its error texts too once any have been needed. */
+/** A language's interface texts, and its screens' and error texts too once any have been needed. */
 export async function loadLanguage(language: Language): Promise<void> {
-  const withErrors = LANGUAGES.some((l) => hasSection(l, 'errors'))
-  await Promise.all([loadTables(language, 'interface'), withErrors ? loadTables(language, 'errors') : null])
+  const needed = (part: Part) => LANGUAGES.some((l) => hasSection(l, MARKER[part]))
+  await Promise.all([
+    loadTables(language, 'interface'),
+    needed('screens') ? loadTables(language, 'screens') : null,
+    needed('errors') ? loadTables(language, 'errors') : null,
+  ])
+}
+
+/** The signed-in screens' texts in the interface language; a failure to load leaves them to the English fallback. */
+export async function loadScreenTexts(): Promise<void> {
+  const language: Language = i18next.language === 'ar' ? 'ar' : 'en'
+  try {
+    await loadTables(language, 'screens')
+  } catch {
+    // Not fatal: see above.
+  }
 }
 
 /** The error texts of the interface language (and English, the fallback); a failure to load leaves the texts by

@@ -1,4 +1,5 @@
 import { createRoute, lazyRouteComponent } from '@tanstack/react-router'
+import { loadScreenTexts } from '@/app/i18n'
 import { requireSignIn } from '@/app/session/guard'
 import { rootRoute } from './root-route'
 import { validateScopeSearch } from './scope-search'
@@ -9,6 +10,9 @@ export const appLayoutRoute = createRoute({
   getParentRoute: () => rootRoute,
   id: 'app',
   validateSearch: validateScopeSearch,
-  beforeLoad: requireSignIn,
+  beforeLoad: async (context) => {
+    requireSignIn(context)
+    await loadScreenTexts()
+  },
   component: lazyRouteComponent(() => import('@/app/layout/app-layout'), 'AppLayout'),
 })

@@ -1,9 +1,17 @@
 import { buildResources, type Table } from '@/app/i18n'
 
-// The en interface texts but the error messages, as one chunk.
+// The en texts of the frame and the sign-in page, as one chunk: not the error messages, not the screens' own
+// sections (a new screen's section joins the list here and in en-screens.ts).
 export default buildResources(
-  import.meta.glob<Table>(['../locales/en/*.json', '!../locales/en/errors.json'], {
-    eager: true,
-    import: 'default',
-  }),
+  import.meta.glob<Table>(
+    [
+      '../locales/en/*.json',
+      '!../locales/en/errors.json',
+      '!../locales/en/{access,branches,employees,inventory,menu,roles,staff}.json',
+    ],
+    {
+      eager: true,
+      import: 'default',
+    },
+  ),
 )
