@@ -102,7 +102,7 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: UtensilsCrossedIcon,
         base: '/menu',
         leaves: [
-          leaf('nav.menuItems', 'Items', UtensilsCrossedIcon, '/menu/items', menuRead),
+          leaf('nav.menuItems', 'Items', UtensilsCrossedIcon, '/menu/items'),
           leaf('nav.menuGroups', 'Choice groups', UtensilsCrossedIcon, '/menu/groups', menuRead),
           leaf('nav.menuCombos', 'Combos', UtensilsCrossedIcon, '/menu/combos', menuRead),
           leaf('nav.menuDeals', 'Deals', UtensilsCrossedIcon, '/menu/deals', menuRead),
