@@ -203,7 +203,7 @@ export const NAVIGATION: readonly NavGroup[] = [
           leaf('nav.staffSetup', 'Set-up', UsersRoundIcon, '/staff/setup', ['hr.rules.edit'], {
             setupOnly: true,
           }),
-          leaf('nav.staffEmployees', 'Employees', UsersRoundIcon, '/staff/employees', ['hr.staff.read']),
+          leaf('nav.staffEmployees', 'Employees', UsersRoundIcon, '/staff/employees'),
           leaf('nav.staffAttendance', 'Attendance', UsersRoundIcon, '/staff/attendance', [
             'hr.attendance.read',
           ]),
