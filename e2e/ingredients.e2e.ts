@@ -113,7 +113,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
       // The chips keep the branch's six low ingredients.
       await page.goto(`${service.url}/inventory/ingredients?branchId=${at.zamalek}&filter=low`)
       await table(page).getByText('Caramel syrup', { exact: true }).waitFor()
-      expect(await table(page).getByText('Low', { exact: true }).count()).toBe(6)
+      await expect.poll(() => table(page).getByText('Low', { exact: true }).count()).toBe(6)
       await page.context().close()
     },
   )

@@ -33,12 +33,14 @@ export function Ingredients() {
     [branchId, stock.data],
   )
   const filter = filters.values.filter as IngredientFilter
+  // With a branch chosen the rows wait for its stock too: a chip filter over unknown stock would show every row.
+  const stockPending = branchId !== null && stock.isPending
   const rows = useMemo(
     () =>
-      catalog.data
+      catalog.data && !stockPending
         ? visibleIngredients(catalog.data, String(filters.values.q ?? ''), filter, stockById)
         : undefined,
-    [catalog.data, filters.values.q, filter, stockById],
+    [catalog.data, stockPending, filters.values.q, filter, stockById],
   )
   const mayWrite = can(view, 'inventory.items.create')
 
@@ -59,9 +61,9 @@ export function Ingredients() {
       <IngredientsTable
         rows={rows}
         stock={stockById}
-        isLoading={catalog.isPending}
-        error={catalog.error}
-        onRetry={() => void catalog.refetch()}
+        isLoading={catalog.isPending || stockPending}
+        error={catalog.error ?? (branchId ? stock.error : null)}
+        onRetry={() => void (catalog.error ? catalog.refetch() : stock.refetch())}
         {...tableBinding(filters)}
         onEdit={mayWrite ? (row) => dialog.open(row.id) : undefined}
         toolbar={
