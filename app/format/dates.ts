@@ -153,6 +153,15 @@ export function weekdayOf(language: Language, day: string): string {
   return spell(language, noon, { weekday: 'long' })
 }
 
+/** A business day ("YYYY-MM-DD") named in full, for listeners: "Tuesday, 15 December 2026". */
+export function dayName(language: Language, day: string): string {
+  const [year, month, date] = day.split('-').map(Number) as [number, number, number]
+  const noon = new Date(0)
+  noon.setUTCFullYear(year, month - 1, date)
+  noon.setUTCHours(12)
+  return spell(language, noon, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
+}
+
 /** The narrow weekday names of a Saturday-first week, in the language. */
 export function weekdayInitials(language: Language): string[] {
   return Array.from({ length: 7 }, (_, i) =>

@@ -41,6 +41,7 @@ export function createFormat(language: Language, zone: string) {
     monthTitle: (year: number, month: number) => dates.monthTitle(language, year, month),
     weekdayInitials: () => dates.weekdayInitials(language),
     weekday: (day: string) => dates.weekdayOf(language, day),
+    dayName: (day: string) => dates.dayName(language, day),
     currencyLabel: (code?: string) => numbers.currencyLabel(language, code),
     initials: numbers.initials,
     unitLabel: numbers.unitLabel,

@@ -40,12 +40,16 @@ describe('application layout', () => {
     preferencesStore.set({ scopePreset: '30d', selectedBranchId: null })
   })
 
-  it('Ctrl+B folds the sidebar to icons, remembers it, and writes the sidebar_state cookie', async () => {
+  it('Ctrl+B folds the sidebar to icons, remembers it, writes the sidebar_state cookie, and the toggle says so', async () => {
     await renderApp('/')
     const sidebar = await screen.findByRole('complementary', { name: 'Navigation' })
+    const toggle = screen.getByRole('button', { name: 'Toggle sidebar' })
     expect(sidebar).toHaveAttribute('data-state', 'expanded')
+    expect(toggle).toHaveAttribute('aria-expanded', 'true')
+    expect(toggle).toHaveAttribute('aria-controls', sidebar.id)
     await userEvent.keyboard('{Control>}b{/Control}')
     expect(sidebar).toHaveAttribute('data-state', 'collapsed')
+    expect(toggle).toHaveAttribute('aria-expanded', 'false')
     expect(preferencesStore.get().sidebarCollapsed).toBe(true)
     expect(document.cookie).toContain('sidebar_state=false')
   })
