@@ -57,7 +57,7 @@ export function TimeZonePicker({ value, onChange, id, disabled, ...rest }: TimeZ
           <ChevronsUpDownIcon aria-hidden className="opacity-50" />
         </Button>
       </PopoverTrigger>
-      <PopoverContent className="w-80 p-2" align="start">
+      <PopoverContent className="w-80 p-2" align="start" aria-label={t('timezones.choose')}>
         <input
           autoFocus
           type="search"

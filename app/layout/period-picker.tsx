@@ -58,7 +58,11 @@ export function PeriodPicker() {
           )}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="start" className="flex w-auto flex-col gap-3 p-3 sm:flex-row">
+      <PopoverContent
+        align="start"
+        className="flex w-auto flex-col gap-3 p-3 sm:flex-row"
+        aria-label={t('scope.periodNamed', { value: text })}
+      >
         <div className="flex flex-col gap-1 sm:w-36">
           {PRESETS.map((p) => (
             <Button

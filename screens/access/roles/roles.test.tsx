@@ -150,11 +150,11 @@ describe('roles screen', { timeout: 60_000 }, () => {
       'PUT /authz/roles/r-cashier/grants': { status: 200, data: cashier },
     })
     await screen.findByRole('heading', { name: 'Cashier', level: 2 })
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Limit' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: /^Limit:/ }))
     await userEvent.type(screen.getByLabelText('Most per action (EGP)'), '12.5')
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'PUT')).toHaveLength(1))
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Limit' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: /^Limit:/ }))
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'PUT')).toHaveLength(2))
     const bodies = requests.filter((r) => r.method === 'PUT').map((r) => JSON.parse(String(r.data)))

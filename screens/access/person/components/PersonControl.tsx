@@ -37,6 +37,7 @@ export function PersonControl({
         {row.limitEditor ? (
           <LimitEditor
             capability={capability}
+            label={capabilityText(capability, i18n.language).label}
             limits={row.limits}
             disabled={disabled || !row.editable}
             onSave={(limits) => onChoose('allow', limits)}
@@ -62,7 +63,12 @@ export function PersonControl({
   return (
     <>
       {control}
-      <WhyButton userId={userId} capability={capability.key} branchId={branchId} />
+      <WhyButton
+        userId={userId}
+        capability={capability.key}
+        branchId={branchId}
+        label={capabilityText(capability, i18n.language).label}
+      />
     </>
   )
 }

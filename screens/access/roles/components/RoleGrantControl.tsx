@@ -26,6 +26,7 @@ export function RoleGrantControl({ role, capability, disabled, onChange }: RoleG
       {row.on && row.hasLimits ? (
         <LimitEditor
           capability={capability}
+          label={label}
           limits={row.limits}
           disabled={disabled}
           onSave={(limits) => onChange(true, limits)}
