@@ -24,7 +24,7 @@ import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 
 export const inputClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
+  'h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
 
 /**
  * A form checked by a zod schema on submit. The schema may check only some of the fields (the contract's

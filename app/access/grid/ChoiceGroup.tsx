@@ -41,9 +41,9 @@ export function ChoiceGroup<V extends string>({
               'rounded px-2.5 py-1 text-xs font-medium whitespace-nowrap outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:cursor-not-allowed disabled:opacity-50',
               checked
                 ? option.tone === 'deny'
-                  ? 'bg-destructive text-white'
+                  ? 'bg-destructive-fill text-white'
                   : option.tone === 'allow'
-                    ? 'bg-emerald-600 text-white'
+                    ? 'bg-emerald-700 text-white'
                     : option.tone === 'off'
                       ? 'bg-muted-foreground/20 text-foreground'
                       : 'bg-primary text-primary-foreground'

@@ -27,7 +27,7 @@ export type LimitEditorProps = {
 }
 
 const inputClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring'
+  'h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 /** The button "Limit"/"Limited" and, behind it, the capability's limits with what happens over them. */
 export function LimitEditor({ capability, label, limits, disabled, onSave }: LimitEditorProps) {
