@@ -137,7 +137,7 @@ describe('period picker calendar keys', () => {
     expect(moveFocus(wed, key, rtl, latest)).toEqual(to)
   })
 
-  it('a month back from the 31st lands on the shorter month\'s last day', () => {
+  it("a month back from the 31st lands on the shorter month's last day", () => {
     expect(moveFocus(day(2026, 2, 31), 'PageUp', false, latest)).toEqual(day(2026, 1, 28))
   })
 })
