@@ -12,7 +12,7 @@ import { AppSidebar } from './app-sidebar'
 import { CommandPalette, usePaletteShortcut } from './command-palette'
 import { useLayoutStart } from './layout-start'
 import { SidebarProvider } from './sidebar-context'
-import { focusPageStart, watchFocus } from '@/app/ui/focus-return'
+import { focusPageStart, reachedByNavigation, watchFocus } from '@/app/ui/focus-return'
 
 /** The frame around every signed-in screen: sidebar, header with the scope bar, content, footer. */
 export function AppLayout() {
@@ -72,9 +72,10 @@ function useFocusOnNavigation() {
   const first = useRef(true)
   useEffect(() => watchFocus(), [])
   useEffect(() => {
+    // A fresh load leaves the focus to the browser; arriving from another page (signing in) moves it.
     if (first.current) {
       first.current = false
-      return
+      if (!reachedByNavigation()) return
     }
     // The page may still be loading its code; wait for its heading, a little.
     let frames = 0

@@ -2,6 +2,7 @@ import { Outlet, createRootRouteWithContext, useRouterState } from '@tanstack/re
 import type { QueryClient } from '@tanstack/react-query'
 import { useEffect } from 'react'
 import { useTranslation } from 'react-i18next'
+import { notePageShown } from '@/app/ui/focus-return'
 import { Toaster } from '@/app/ui/toaster'
 import { NotFoundPage } from '@/app/components/not-found-page'
 import { useCurrentUser } from '@/app/session/current-user'
@@ -33,6 +34,9 @@ function RootComponent() {
     const product = t('common.productTitle', 'Tavro POS')
     document.title = titleKey ? t('common.pageTitle', { page: t(titleKey), product }) : product
   }, [user, t, titleKey])
+
+  // Runs after the new page's own effects, which ask whether an earlier page was shown.
+  useEffect(() => notePageShown(), [pathname])
 
   useEffect(() => {
     // The entry page's about section describes the product to visitors; hide it once inside.

@@ -196,7 +196,7 @@ describe('person access', { timeout: 60_000 }, () => {
       },
     ])
     const choice = within(rowOf('Refund money')).getByRole('radiogroup')
-    await waitFor(() => expect(within(choice).getByRole('radio', { name: 'Allow' })).toBeEnabled())
+    await waitFor(() => expect(choice).not.toHaveAttribute('aria-busy'))
     expect(within(choice).getByRole('radio', { name: 'Role: on' })).toHaveAttribute('aria-checked', 'true')
   })
 
