@@ -54,6 +54,27 @@ describe('application layout', () => {
     expect(document.cookie).toContain('sidebar_state=false')
   })
 
+  it('the pickers say plainly when the screen shown does not read them', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, owner: true, permissions: new Set(['inventory.read']) })
+    const { router } = await renderApp('/inventory/settings')
+    await screen.findByRole('heading', { name: /Inventory settings/ })
+    const period = screen.getByRole('button', { name: /^Period:/ })
+    const branch = screen.getByRole('button', { name: /^Branch:/ })
+    expect(period).toHaveAccessibleDescription('Not used on this screen')
+    expect(branch).toHaveAccessibleDescription('Not used on this screen')
+    // The ingredients read the branch (their stock there), not the period.
+    await act(() => router.navigate({ to: '/inventory/ingredients' }))
+    await screen.findByRole('heading', { name: 'Ingredients' })
+    expect(screen.getByRole('button', { name: /^Branch:/ })).not.toHaveAccessibleDescription()
+    expect(screen.getByRole('button', { name: /^Period:/ })).toHaveAccessibleDescription(
+      'Not used on this screen',
+    )
+    // A page still being built claims nothing.
+    await act(() => router.navigate({ to: '/orders' }))
+    await screen.findByRole('heading', { name: 'Orders' })
+    expect(screen.getByRole('button', { name: /^Period:/ })).not.toHaveAccessibleDescription()
+  })
+
   it('shows the not-found page inside the layout for an unknown address', async () => {
     await renderApp('/definitely/not/here')
     expect(await screen.findByRole('heading', { name: 'Page not found' })).toBeInTheDocument()

@@ -11,6 +11,7 @@ import { useScope } from '@/app/scope/use-scope'
 import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 import { Popover, PopoverContent, PopoverTrigger } from '@/app/ui/popover'
+import { useIgnoredPickers } from './screen-scope'
 
 const PRESETS: { value: Exclude<ScopePreset, 'custom'>; key: string; label: string }[] = [
   { value: 'today', key: 'scope.preset.today', label: 'Today' },
@@ -25,6 +26,7 @@ export function PeriodPicker() {
   const scope = useScope()
   const format = useFormat()
   const [open, setOpen] = useState(false)
+  const ignored = useIgnoredPickers().period
   // Days that start after midnight say so, on the button and beside the presets.
   const dayStartsAt = useMemo(() => businessDayView(scope.dayRule).dayEndsAt, [scope.dayRule])
   const until = dayStartsAt && (scope.preset === 'today' || scope.preset === 'yesterday')
@@ -50,7 +52,15 @@ export function PeriodPicker() {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button variant="outline" size="sm" aria-label={t('scope.periodNamed', { value: text })}>
+        <Button
+          variant="outline"
+          size="sm"
+          className={cn(ignored && 'border-dashed text-muted-foreground')}
+          aria-label={t('scope.periodNamed', { value: text })}
+          aria-description={ignored ? t('scope.ignoredHere') : undefined}
+          title={ignored ? t('scope.ignoredHere') : undefined}
+          data-ignored={ignored || undefined}
+        >
           <CalendarIcon aria-hidden />
           {label}
           {until && (

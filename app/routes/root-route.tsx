@@ -16,6 +16,8 @@ declare module '@tanstack/react-router' {
     title?: string
     /** A list screen: scroll positions are kept per full address (each filtered view its own). */
     list?: boolean
+    /** Which header pickers a built screen reads (absent on placeholders and frames). */
+    scope?: { branch: boolean; period: boolean }
   }
 }
 

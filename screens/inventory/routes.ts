@@ -46,6 +46,7 @@ export const ingredientsRoute = screenRoute({
     reason: 'Only people who can see stock can open this page.',
   },
   requiresOrg: true,
+  scope: { branch: true },
   load: ({ queryClient, orgId }) => queryClient.ensureQueryData(catalogQueryOptions(orgId!)),
   component: lazyRouteComponent(() => import('./ingredients/Ingredients'), 'Ingredients'),
 })
