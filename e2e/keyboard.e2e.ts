@@ -126,4 +126,32 @@ describe('keyboard-only journeys against tavro-service', () => {
       await page.context().close()
     },
   )
+
+  it('at the 1024×700 minimum a long dialog keeps Save in view while its fields scroll', async () => {
+    const page = await browser.open('/login', {
+      session: null,
+      baseUrl: service.url,
+      width: 1024,
+      height: 700,
+    })
+    await page.getByLabel('Email address').fill('owner@demo.test')
+    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
+    await page.getByRole('button', { name: 'Sign in' }).click()
+    await page.waitForURL((url) => url.pathname === '/')
+    await page.goto(`${service.url}/branches?edit=new`)
+    const dialog = page.getByRole('dialog')
+    const save = dialog.getByRole('button', { name: 'Save' })
+    await save.waitFor()
+    const onTop = () =>
+      save.evaluate((button) => {
+        const box = button.getBoundingClientRect()
+        const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)
+        return box.bottom <= window.innerHeight && !!hit && button.contains(hit)
+      })
+    expect(await onTop()).toBe(true)
+    // Still there with the focus deep in the form.
+    await dialog.getByLabel('Latitude').focus()
+    expect(await onTop()).toBe(true)
+    await page.context().close()
+  })
 })

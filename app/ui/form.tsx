@@ -375,11 +375,14 @@ export type FormActionsProps = {
   submitLabel?: ReactNode
 }
 
-/** A form's closing row: Cancel, and Save (Saving… while the write runs). */
+/**
+ * A form's closing row: Cancel, and Save (Saving… while the write runs). In a dialog taller than the window
+ * it stays at the dialog's foot while the fields scroll.
+ */
 export function FormActions({ saving, onCancel, submitLabel }: FormActionsProps) {
   const { t } = useTranslation()
   return (
-    <div className="flex justify-end gap-2 border-t border-border pt-4">
+    <div className="flex justify-end gap-2 border-t border-border pt-4 in-data-[slot=dialog-content]:sticky in-data-[slot=dialog-content]:bottom-0 in-data-[slot=dialog-content]:z-10 in-data-[slot=dialog-content]:-mx-6 in-data-[slot=dialog-content]:-mb-6 in-data-[slot=dialog-content]:bg-background in-data-[slot=dialog-content]:px-6 in-data-[slot=dialog-content]:pb-6">
       <Button type="button" variant="outline" onClick={onCancel}>
         {t('common.cancel')}
       </Button>
