@@ -133,7 +133,8 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       await dialog.getByRole('button', { name: 'Save' }).click()
       await dialog.waitFor({ state: 'detached' })
       const coconut = page.getByRole('article', { name: 'Coconut milk' })
-      await coconut.getByRole('button', { name: 'Edit recipe of Coconut milk' }).click()
+      await coconut.getByRole('button', { name: 'Actions for Coconut milk' }).click()
+      await page.getByRole('menuitem', { name: 'Edit recipe' }).click()
       await dialog.getByRole('button', { name: 'Add ingredient' }).click()
       await dialog.getByRole('combobox', { name: 'Ingredient for One size' }).click()
       await page.getByRole('searchbox', { name: 'Search ingredients' }).fill('full cream')
@@ -238,7 +239,8 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
         )
         .toBe(2)
 
-      await card.getByRole('button', { name: 'Duplicate Cardamom latte' }).click()
+      await card.getByRole('button', { name: 'Actions for Cardamom latte' }).click()
+      await page.getByRole('menuitem', { name: 'Duplicate' }).click()
       await page.getByText('Duplicated Cardamom latte').first().waitFor()
       await expect
         .poll(
@@ -252,6 +254,50 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       ).data
       expect(copies.filter((c) => !c.is_active)).toHaveLength(1)
       await shot(page, 'menu-items')
+      await page.context().close()
+    },
+  )
+
+  it(
+    'creates items from five pasted rows, leaving out the one that is not valid',
+    { timeout: 60_000 },
+    async () => {
+      const page = await signedIn()
+      const at = await places(page)
+      await page.goto(`${service.url}/menu/items`)
+      await page.getByRole('article', { name: 'Americano', exact: true }).waitFor()
+      await page.getByRole('button', { name: 'Paste rows' }).click()
+      const dialog = page.getByRole('dialog')
+      await dialog
+        .getByRole('textbox')
+        .fill(
+          [
+            'Pasted mocha\t65\tHot coffee',
+            'Pasted chai\t12.345\ttea',
+            'Pasted scone\t-1\tBakery',
+            'Pasted brownie\t45\tDesserts\tFudgy',
+            'Pasted lemonade\t40',
+          ].join('\n'),
+        )
+      await dialog.getByRole('button', { name: 'Next' }).click()
+      await dialog.getByText('4 of 5 rows are valid').waitFor()
+      await dialog.getByText('Invalid price').waitFor()
+      await shot(page, 'menu-paste')
+      await dialog.getByRole('button', { name: 'Create 4' }).click()
+      await page.getByText('Created 4 items').first().waitFor()
+      const made = (
+        await api<CatalogPage & { data: { base_price: number }[] }>(
+          page,
+          `/costing/catalog?org_id=${at.org}&search=pasted`,
+        )
+      ).data
+      expect(made.map((m) => m.name).sort()).toEqual([
+        'Pasted brownie',
+        'Pasted chai',
+        'Pasted lemonade',
+        'Pasted mocha',
+      ])
+      expect(made.find((m) => m.name === 'Pasted chai')!.base_price).toBe(1235)
       await page.context().close()
     },
   )

@@ -36,7 +36,11 @@ export type PasteRow = {
 
 type NamedCategory = { id: string; name: string }
 
-export function readPasteRow(cells: string[], mapping: PasteField[], categories: NamedCategory[]): PasteRow {
+export function readPasteRow(
+  cells: readonly string[],
+  mapping: readonly PasteField[],
+  categories: readonly NamedCategory[],
+): PasteRow {
   const cell = (f: PasteField) => {
     const i = mapping.indexOf(f)
     return i >= 0 ? (cells[i] ?? '').trim() : ''

@@ -8,11 +8,11 @@ import { food_cost_band, margin } from '@/app/core'
 import { piastresFromPounds, poundsFromPiastres, useFormat } from '@/app/format'
 import { useLocalName } from '@/app/i18n/bilingual-name'
 import { foldForSearch } from '@/app/i18n/fold'
-import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 import { Switch } from '@/app/ui/switch'
 import { moneyText, readableType } from '../menu-forms'
 import { useAddonMutations } from '../queries'
+import { CardActions } from './CardActions'
 import { CardGrid } from './CardGrid'
 import { CatalogSearch } from './CatalogSearch'
 import { InlineEdit } from './InlineEdit'
@@ -129,38 +129,23 @@ export function AddonsTab(props: AddonsTabProps) {
                     onCommit={(text) => text && writes.update.mutate({ id: a.id, data: { name: text } })}
                   />
                 </div>
-                <div className="flex gap-1">
-                  {mayEdit ? (
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      aria-label={t('menu.editNamed', { name })}
-                      onClick={() => props.onEdit(a)}
-                    >
-                      <PencilIcon aria-hidden />
-                    </Button>
-                  ) : null}
-                  {mayRecipe ? (
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      aria-label={t('menu.addon.editRecipeNamed', { name })}
-                      onClick={() => props.onRecipe(a)}
-                    >
-                      <BookOpenIcon aria-hidden />
-                    </Button>
-                  ) : null}
-                  {mayEdit ? (
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      aria-label={t('menu.deleteNamed', { name })}
-                      onClick={() => void remove(a)}
-                    >
-                      <Trash2Icon aria-hidden />
-                    </Button>
-                  ) : null}
-                </div>
+                <CardActions
+                  name={name}
+                  actions={[
+                    mayEdit && { label: t('menu.edit'), icon: PencilIcon, onSelect: () => props.onEdit(a) },
+                    mayRecipe && {
+                      label: t('menu.addon.editRecipe'),
+                      icon: BookOpenIcon,
+                      onSelect: () => props.onRecipe(a),
+                    },
+                    mayEdit && {
+                      label: t('menu.delete'),
+                      icon: Trash2Icon,
+                      onSelect: () => void remove(a),
+                      destructive: true,
+                    },
+                  ]}
+                />
               </header>
               <dl className="grid grid-cols-2 gap-x-4 gap-y-1 text-sm">
                 <dt className="text-muted-foreground">{t('menu.addon.type')}</dt>

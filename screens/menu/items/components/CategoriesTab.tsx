@@ -8,6 +8,7 @@ import { useLocalName } from '@/app/i18n/bilingual-name'
 import { foldForSearch } from '@/app/i18n/fold'
 import { Button } from '@/app/ui/button'
 import { Switch } from '@/app/ui/switch'
+import { CardActions } from './CardActions'
 import { CardGrid } from './CardGrid'
 import { CatalogSearch } from './CatalogSearch'
 import { CategoryReorder } from './CategoryReorder'
@@ -111,28 +112,18 @@ export function CategoriesTab({ categories, isPending, query, onQuery, onEdit }:
                     onCommit={(text) => text && writes.update.mutate({ id: c.id, data: { name: text } })}
                   />
                 </div>
-                <div className="flex gap-1">
-                  {mayEdit ? (
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      aria-label={t('menu.editNamed', { name })}
-                      onClick={() => onEdit(c)}
-                    >
-                      <PencilIcon aria-hidden />
-                    </Button>
-                  ) : null}
-                  {mayDelete ? (
-                    <Button
-                      variant="ghost"
-                      size="icon"
-                      aria-label={t('menu.deleteNamed', { name })}
-                      onClick={() => void remove(c)}
-                    >
-                      <Trash2Icon aria-hidden />
-                    </Button>
-                  ) : null}
-                </div>
+                <CardActions
+                  name={name}
+                  actions={[
+                    mayEdit && { label: t('menu.edit'), icon: PencilIcon, onSelect: () => onEdit(c) },
+                    mayDelete && {
+                      label: t('menu.delete'),
+                      icon: Trash2Icon,
+                      onSelect: () => void remove(c),
+                      destructive: true,
+                    },
+                  ]}
+                />
               </header>
               <dl className="grid grid-cols-2 gap-x-4 gap-y-1 text-sm">
                 <dt className="text-muted-foreground">{t('menu.active')}</dt>

@@ -3,8 +3,8 @@ import { useTranslation } from 'react-i18next'
 import type { CatalogRow, MenuCategory } from '@/app/api/generated/model'
 import { useFormat } from '@/app/format'
 import { useLocalName } from '@/app/i18n/bilingual-name'
-import { Button } from '@/app/ui/button'
 import { Switch } from '@/app/ui/switch'
+import { CardActions } from './CardActions'
 import { CostLine } from './CostLine'
 import { InlineEdit } from './InlineEdit'
 
@@ -54,38 +54,29 @@ export function ItemCard(props: ItemCardProps) {
             onCommit={(text) => text && props.onRename(row, text)}
           />
         </div>
-        <div className="flex gap-1">
-          {mayEdit && row.kind !== 'combo' ? (
-            <Button
-              variant="ghost"
-              size="icon"
-              aria-label={t('menu.editNamed', { name })}
-              onClick={() => props.onEdit(row)}
-            >
-              <PencilIcon aria-hidden />
-            </Button>
-          ) : null}
-          {mayCreate && row.kind !== 'combo' ? (
-            <Button
-              variant="ghost"
-              size="icon"
-              aria-label={t('menu.duplicateNamed', { name })}
-              onClick={() => props.onDuplicate(row)}
-            >
-              <CopyIcon aria-hidden />
-            </Button>
-          ) : null}
-          {mayDelete ? (
-            <Button
-              variant="ghost"
-              size="icon"
-              aria-label={t('menu.deleteNamed', { name })}
-              onClick={() => props.onDelete(row)}
-            >
-              <Trash2Icon aria-hidden />
-            </Button>
-          ) : null}
-        </div>
+        <CardActions
+          name={name}
+          actions={[
+            mayEdit &&
+              row.kind !== 'combo' && {
+                label: t('menu.edit'),
+                icon: PencilIcon,
+                onSelect: () => props.onEdit(row),
+              },
+            mayCreate &&
+              row.kind !== 'combo' && {
+                label: t('menu.duplicate'),
+                icon: CopyIcon,
+                onSelect: () => props.onDuplicate(row),
+              },
+            mayDelete && {
+              label: t('menu.delete'),
+              icon: Trash2Icon,
+              onSelect: () => props.onDelete(row),
+              destructive: true,
+            },
+          ]}
+        />
       </header>
       <dl className="grid grid-cols-2 items-center gap-x-4 gap-y-1 text-sm">
         <dt className="text-muted-foreground">{t('menu.price')}</dt>

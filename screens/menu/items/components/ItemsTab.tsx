@@ -1,4 +1,6 @@
 import { useQueryClient } from '@tanstack/react-query'
+import { ClipboardPasteIcon } from 'lucide-react'
+import { useState } from 'react'
 import { useTranslation } from 'react-i18next'
 import {
   getCostingCatalog,
@@ -26,6 +28,7 @@ import { CardGrid } from './CardGrid'
 import { CatalogSearch } from './CatalogSearch'
 import { ItemCard } from './ItemCard'
 import { Paging } from './Paging'
+import { PasteDialog } from './PasteDialog'
 
 const perPage = 24
 
@@ -46,6 +49,7 @@ export function ItemsTab({ orgId, branchId, categories, filters, onEdit, onHover
   const queryClient = useQueryClient()
   const { q, page } = filters.values
   const seesCosts = can(view, 'recipes.read')
+  const [pasting, setPasting] = useState(false)
   // A category or recipe filter that no longer applies is cleared rather than filtering everything out.
   const cat =
     categories.length && !categories.some((c) => c.id === filters.values.cat)
@@ -156,7 +160,16 @@ export function ItemsTab({ orgId, branchId, categories, filters, onEdit, onHover
           </Button>
         ) : null}
         <ExportButton disabled={rows.length === 0} source={exportSource} />
+        {can(view, 'menu.items.create') ? (
+          <Button variant="outline" onClick={() => setPasting(true)}>
+            <ClipboardPasteIcon aria-hidden />
+            {t('menu.paste.button')}
+          </Button>
+        ) : null}
       </div>
+      {pasting ? (
+        <PasteDialog orgId={orgId} categories={categories} onClose={() => setPasting(false)} />
+      ) : null}
       {branchId === null ? <p className="text-sm text-muted-foreground">{t('menu.selectBranch')}</p> : null}
       <CardGrid
         isPending={catalog.isPending}
