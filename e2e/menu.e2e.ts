@@ -20,6 +20,7 @@ type CatalogPage = {
   data: {
     id: string
     name: string
+    base_price: number
     is_active: boolean
     sku_costs: { size_label: string; cost: number | null; cost_missing: boolean }[]
   }[]
@@ -27,6 +28,8 @@ type CatalogPage = {
 type Override = { menu_item_id: string; size_id: string; is_available: boolean }
 
 const shots = process.env.TAVRO_SHOTS
+const PNG_1PX =
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='
 
 describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () => {
   const browser = useBrowser()
@@ -227,6 +230,22 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       )
       expect(item.allowed_addon_ids).toHaveLength(1)
 
+      // A picture uploaded from the dialog is shown from a blob: address read through the client.
+      await card.getByRole('button', { name: 'Actions for Cardamom latte' }).click()
+      await page.getByRole('menuitem', { name: 'Edit' }).click()
+      await dialog.locator('input[type="file"]').setInputFiles({
+        name: 'latte.png',
+        mimeType: 'image/png',
+        buffer: Buffer.from(PNG_1PX, 'base64'),
+      })
+      const picture = dialog.getByRole('img', { name: 'Picture' })
+      await expect.poll(async () => (await picture.getAttribute('src')) ?? '').toMatch(/^blob:/)
+      expect(await picture.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(1)
+      const stored = await api<{ image_url: string | null }>(page, `/menu-items/${made.id}`)
+      expect(stored.image_url).toMatch(/^\/public\/media\/.+\.png$/)
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'detached' })
+
       // Off at Maadi: each size gets its own override.
       await page.goto(`${service.url}/menu/items?q=cardamom+latte&branchId=${at.maadi}`)
       await card.getByRole('switch', { name: 'Cardamom latte available at this branch' }).click()
@@ -285,12 +304,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       await shot(page, 'menu-paste')
       await dialog.getByRole('button', { name: 'Create 4' }).click()
       await page.getByText('Created 4 items').first().waitFor()
-      const made = (
-        await api<CatalogPage & { data: { base_price: number }[] }>(
-          page,
-          `/costing/catalog?org_id=${at.org}&search=pasted`,
-        )
-      ).data
+      const made = (await api<CatalogPage>(page, `/costing/catalog?org_id=${at.org}&search=pasted`)).data
       expect(made.map((m) => m.name).sort()).toEqual([
         'Pasted brownie',
         'Pasted chai',

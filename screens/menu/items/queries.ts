@@ -18,6 +18,7 @@ import {
   useUpdateMenuCategory,
   useUpdateMenuItem,
   useUpdateModifierOption,
+  useUploadMenuItemImage,
 } from '@/app/api/generated/menu/menu'
 
 export const menuInvalidates = [
@@ -86,5 +87,6 @@ export function useMenuDialogMutations(createKey: string) {
     createAddon: useCreateModifierOption({ mutation: { meta }, request: once }),
     updateAddon: useUpdateModifierOption({ mutation: { meta } }),
     putAddonRecipe: usePutModifierOptionRecipe({ mutation: { meta } }),
+    uploadImage: useUploadMenuItemImage({ mutation: { meta } }),
   }
 }

@@ -10,6 +10,7 @@ import {
 } from '@/app/api/generated/menu/menu'
 import type { AddonItem, MenuCategory, MenuItem, ModifierGroup } from '@/app/api/generated/model'
 import { can, usePermissions } from '@/app/access/use-permissions'
+import { ImageUploader } from '@/app/components/ImageUploader'
 import { notify } from '@/app/components/notify'
 import { RecordDialog } from '@/app/components/record-dialog'
 import { piastresFromPounds } from '@/app/format'
@@ -41,6 +42,7 @@ import {
 } from '../menu-forms'
 import { useMenuDialogMutations } from '../queries'
 import { mergeAddonGroups, type RecipeRow } from '../rules'
+import { mediaBlobUrl, mediaFile, useMediaUrl } from '../media'
 import { CategoryDialog } from './CategoryDialog'
 import { RecipeBuilder } from './RecipeBuilder'
 
@@ -122,10 +124,12 @@ function ItemForm(props: ItemFormProps) {
   const [newCategory, setNewCategory] = useState(false)
   const [extraCategories, setExtraCategories] = useState<MenuCategory[]>([])
   const mayCreateCategory = can(view, 'menu.categories.create')
+  const heldImage = useRef<File | null>(null)
+  const storedImage = useMediaUrl(original?.image_url)
 
   async function save(values: ItemFormValues) {
     let unmatched: string[] = []
-    await saveItem(values, original, { writeRecipes: recipeLoaded }, progress.current, {
+    const id = await saveItem(values, original, { writeRecipes: recipeLoaded }, progress.current, {
       create: async (body) => (await m.createItem.mutateAsync({ data: { org_id: orgId, ...body } })).id,
       update: (id, body) => m.updateItem.mutateAsync({ id, data: body }),
       putSizes: async (id, sizes) => (await m.putSizes.mutateAsync({ id, data: { sizes } })).sizes,
@@ -136,6 +140,11 @@ function ItemForm(props: ItemFormProps) {
         await m.putGroups.mutateAsync({ id, data: { groups: merged.groups } })
       },
     })
+    // A new item's picture goes up once the item exists.
+    if (heldImage.current) {
+      await m.uploadImage.mutateAsync({ id, data: { image: heldImage.current } })
+      heldImage.current = null
+    }
     if (unmatched.length)
       notify.warning(t('menu.item.unmatchedTypes', { types: unmatched.map(readableType).join(', ') }))
     notify.success(t('menu.saved'))
@@ -172,6 +181,30 @@ function ItemForm(props: ItemFormProps) {
           ) : null}
         </div>
         <SwitchField<ItemFormValues> name="is_active" label={t('menu.active')} />
+        <div className="flex flex-col gap-1">
+          <span className="text-sm font-medium">{t('menu.item.image')}</span>
+          <ImageUploader
+            key={storedImage ?? 'none'}
+            label={t('menu.item.image')}
+            value={storedImage}
+            onUpload={async (file) => {
+              if (!original) {
+                heldImage.current = file
+                return URL.createObjectURL(file)
+              }
+              const stored = await m.uploadImage.mutateAsync({ id: original.id, data: { image: file } })
+              const name = mediaFile(stored.image_url)
+              return name ? mediaBlobUrl(name) : null
+            }}
+            onRemove={async () => {
+              if (original) await m.updateItem.mutateAsync({ id: original.id, data: { image_url: null } })
+              heldImage.current = null
+            }}
+          />
+          <p className="text-xs text-muted-foreground">
+            {original ? t('menu.item.imageHint') : t('menu.item.imageLater')}
+          </p>
+        </div>
         <SizesSection />
         {recipeLoaded ? (
           <FormSection title={t('menu.item.recipeTitle')}>
