@@ -245,6 +245,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       expect(stored.image_url).toMatch(/^\/public\/media\/.+\.png$/)
       await page.keyboard.press('Escape')
       await dialog.waitFor({ state: 'detached' })
+      await expect.poll(async () => (await card.locator('img').getAttribute('src')) ?? '').toMatch(/^blob:/)
 
       // Off at Maadi: each size gets its own override.
       await page.goto(`${service.url}/menu/items?q=cardamom+latte&branchId=${at.maadi}`)

@@ -10,6 +10,7 @@ import { Button } from '@/app/ui/button'
 import { Switch } from '@/app/ui/switch'
 import { CardActions } from './CardActions'
 import { CardGrid } from './CardGrid'
+import { CardPicture } from './CardPicture'
 import { CatalogSearch } from './CatalogSearch'
 import { CategoryReorder } from './CategoryReorder'
 import { InlineEdit } from './InlineEdit'
@@ -102,7 +103,7 @@ export function CategoriesTab({ categories, isPending, query, onQuery, onEdit }:
             >
               <header className="flex items-start justify-between gap-2">
                 <div className="flex items-center gap-2">
-                  <FolderIcon aria-hidden className="size-5 text-muted-foreground" />
+                  <CardPicture imageUrl={c.image_url} icon={FolderIcon} />
                   <InlineEdit
                     className="font-medium"
                     value={c.name}

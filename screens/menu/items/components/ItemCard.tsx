@@ -5,6 +5,7 @@ import { useFormat } from '@/app/format'
 import { useLocalName } from '@/app/i18n/bilingual-name'
 import { Switch } from '@/app/ui/switch'
 import { CardActions } from './CardActions'
+import { CardPicture } from './CardPicture'
 import { CostLine } from './CostLine'
 import { InlineEdit } from './InlineEdit'
 
@@ -44,7 +45,7 @@ export function ItemCard(props: ItemCardProps) {
     >
       <header className="flex items-start justify-between gap-2">
         <div className="flex min-w-0 items-center gap-2">
-          <UtensilsIcon aria-hidden className="size-5 shrink-0 text-muted-foreground" />
+          <CardPicture imageUrl={row.image_url} icon={UtensilsIcon} />
           <InlineEdit
             className="font-medium"
             value={row.name}
