@@ -228,7 +228,7 @@ export const NAVIGATION: readonly NavGroup[] = [
             'hr.attendance.read',
             'hr.payroll.read',
           ]),
-          leaf('nav.staffRules', 'Rules', UsersRoundIcon, '/staff/rules', ['hr.rules.edit', 'hr.rules.view']),
+          leaf('nav.staffRules', 'Rules', UsersRoundIcon, '/staff/rules'),
         ],
       },
     ],

@@ -131,6 +131,17 @@ export const staffRulesRoute = screenRoute({
   titleKey: 'pages.staffRules',
   title: 'Staff rules',
   filters: staffRulesFilters,
+  requires: {
+    any: ['hr.rules.view', 'hr.rules.edit'],
+    reasonKey: 'staff.rules.restricted',
+    reason: 'The owner sets the rules. Ask them for access to see them.',
+  },
+  requiresOrg: true,
+  load: async ({ queryClient, search }) => {
+    const { rulesForQueryOptions } = await import('./rules/queries')
+    return queryClient.ensureQueryData(rulesForQueryOptions(search.for))
+  },
+  component: lazyRouteComponent(() => import('./rules/StaffRules'), 'StaffRules'),
 })
 
 export const staffRoutes = [

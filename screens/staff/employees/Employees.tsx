@@ -6,6 +6,7 @@ import { PageHeader } from '@/app/components/page-header'
 import { tableBinding } from '@/app/components/data-table'
 import { useDialogParam, useScreenSearch } from '@/app/routes/list-filters'
 import { Button } from '@/app/ui/button'
+import { RulesBanner } from '../components/RulesBanner'
 import { employeesFilters } from '../routes'
 import { EmployeeDialog } from './components/EmployeeDialog'
 import { EmployeesTable } from './components/EmployeesTable'
@@ -39,6 +40,7 @@ export function Employees() {
           ) : null
         }
       />
+      <RulesBanner />
       <EmployeesTable
         rows={rows}
         isLoading={people.isPending}
