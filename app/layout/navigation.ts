@@ -207,7 +207,7 @@ export const NAVIGATION: readonly NavGroup[] = [
           leaf('nav.staffAttendance', 'Attendance', UsersRoundIcon, '/staff/attendance', [
             'hr.attendance.read',
           ]),
-          leaf('nav.staffShifts', 'Work shifts', UsersRoundIcon, '/staff/shifts', ['hr.schedule.read']),
+          leaf('nav.staffShifts', 'Work shifts', UsersRoundIcon, '/staff/shifts'),
           leaf('nav.staffTeam', 'Team', UsersRoundIcon, '/staff/team', ['hr.attendance.read']),
           leaf('nav.staffApprovals', 'Approvals', UsersRoundIcon, '/staff/approvals', [
             'hr.leave.edit',

@@ -57,6 +57,18 @@ export const shiftsRoute = screenRoute({
   path: '/staff/shifts',
   titleKey: 'pages.shifts',
   title: 'Work shifts',
+  extraSearch: ['edit'],
+  requires: {
+    any: ['hr.schedule.read'],
+    reasonKey: 'staff.shifts.restricted',
+    reason: 'Only people who can see the schedule can open this page.',
+  },
+  requiresOrg: true,
+  load: async ({ queryClient }) => {
+    const { shiftsQueryOptions } = await import('./shifts/queries')
+    return queryClient.ensureQueryData(shiftsQueryOptions())
+  },
+  component: lazyRouteComponent(() => import('./shifts/Shifts'), 'Shifts'),
 })
 
 export const teamRoute = screenRoute({ path: '/staff/team', titleKey: 'pages.team', title: 'Team' })
