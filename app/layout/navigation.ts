@@ -200,7 +200,7 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: UsersRoundIcon,
         base: '/staff',
         leaves: [
-          leaf('nav.staffSetup', 'Set-up', UsersRoundIcon, '/staff/setup', ['hr.rules.edit'], {
+          leaf('nav.staffSetup', 'Set-up', UsersRoundIcon, '/staff/setup', undefined, {
             setupOnly: true,
           }),
           leaf('nav.staffEmployees', 'Employees', UsersRoundIcon, '/staff/employees'),

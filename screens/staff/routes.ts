@@ -6,6 +6,13 @@ export const staffSetupRoute = screenRoute({
   path: '/staff/setup',
   titleKey: 'pages.staffSetup',
   title: 'Staff set-up',
+  requires: {
+    any: ['hr.rules.edit'],
+    reasonKey: 'staff.setup.restricted',
+    reason: 'Set-up is for whoever sets the rules (the owner, unless they gave it to someone).',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./setup/Setup'), 'Setup'),
 })
 
 export const employeesFilters = {

@@ -3,13 +3,20 @@ import { Link } from '@tanstack/react-router'
 import { AlertTriangleIcon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import { getGetAttendanceRulesQueryOptions } from '@/app/api/generated/staff/staff'
+import { can, usePermissions } from '@/app/access/use-permissions'
+import { STEPS, useSetupChecklist } from '@/app/staff/setup-checklist'
 import { buttonVariants } from '@/app/ui/button'
 
 /** Heads every staff screen while the business's rules were never saved: until then no one can clock in. */
 export function RulesBanner({ onRulesPage = false }: { onRulesPage?: boolean }) {
   const { t } = useTranslation()
+  const view = usePermissions()
   const rules = useQuery(getGetAttendanceRulesQueryOptions())
-  if (!rules.data || rules.data.rules_saved_at) return null
+  const unsaved = !!rules.data && !rules.data.rules_saved_at
+  const { done } = useSetupChecklist(unsaved && can(view, 'hr.rules.edit'))
+  if (!unsaved) return null
+  // Fewer than three of the four set-up steps done: the set-up page, else straight to the rules.
+  const toSetup = done !== null && STEPS.filter((s) => done[s]).length < 3
   return (
     <div
       role="status"
@@ -21,8 +28,11 @@ export function RulesBanner({ onRulesPage = false }: { onRulesPage?: boolean }) 
         <p className="text-sm text-muted-foreground">{t('staff.rules.bannerBody')}</p>
       </div>
       {onRulesPage ? null : (
-        <Link to="/staff/rules" className={buttonVariants({ size: 'sm', variant: 'outline' })}>
-          {t('staff.rules.setRules')}
+        <Link
+          to={toSetup ? '/staff/setup' : '/staff/rules'}
+          className={buttonVariants({ size: 'sm', variant: 'outline' })}
+        >
+          {t(toSetup ? 'staff.rules.finishSetup' : 'staff.rules.setRules')}
         </Link>
       )}
     </div>
