@@ -72,6 +72,32 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
     await page.context().close()
   })
 
+  it('filters by status and department, and keeps departments', { timeout: 90_000 }, async () => {
+    const page = await signedIn()
+    await page.goto(`${service.url}/staff/employees`)
+    await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
+    await page.getByLabel('Department', { exact: true }).selectOption({ label: 'Kitchen' })
+    await page.waitForURL((url) => url.searchParams.has('dept'))
+    await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
+    expect(await table(page).getByText('Nour El-Din', { exact: true }).count()).toBe(0)
+    await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Terminated' })
+    await page.waitForURL((url) => url.searchParams.get('status') === 'terminated')
+    expect(await table(page).getByText('Ahmed Samir', { exact: true }).count()).toBe(0)
+
+    const panel = page.getByRole('region', { name: 'Departments' })
+    await panel.getByLabel('New department').fill('Delivery')
+    await panel.getByRole('button', { name: 'Add department' }).click()
+    await panel.getByText('Delivery', { exact: true }).waitFor()
+    // A department with staff is refused; the empty new one goes.
+    await panel.getByRole('button', { name: 'Delete Kitchen' }).click()
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click()
+    await panel.getByText('Kitchen', { exact: true }).waitFor()
+    await panel.getByRole('button', { name: 'Delete Delivery' }).click()
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click()
+    await panel.getByText('Delivery', { exact: true }).waitFor({ state: 'detached' })
+    await page.context().close()
+  })
+
   it('shows the people in Arabic, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn('ar-EG')
     await page.goto(`${service.url}/staff/employees`)

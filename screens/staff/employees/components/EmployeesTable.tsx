@@ -1,5 +1,5 @@
 import { PencilIcon, UserXIcon, UsersRoundIcon } from 'lucide-react'
-import { useMemo } from 'react'
+import { useMemo, type ReactNode } from 'react'
 import { useTranslation } from 'react-i18next'
 import type { Employee } from '@/app/api/generated/model'
 import { canEverywhere, usePermissions } from '@/app/access/use-permissions'
@@ -20,6 +20,8 @@ export type EmployeesTableProps = Binding & {
   onRetry: () => void
   onEdit?: (row: Employee) => void
   mayEnd: boolean
+  /** The filters beside the search box. */
+  toolbar?: ReactNode
 }
 
 /** The salary column shows when any row has a salary the viewer sees, or the viewer may set pay everywhere. */
@@ -34,6 +36,7 @@ export function EmployeesTable({
   onRetry,
   onEdit,
   mayEnd,
+  toolbar,
   ...binding
 }: EmployeesTableProps) {
   const { t } = useTranslation()
@@ -124,6 +127,7 @@ export function EmployeesTable({
       error={error}
       onRetry={onRetry}
       searchPlaceholder={t('employees.search')}
+      toolbar={toolbar}
       empty={
         search ? undefined : (
           <EmptyState
