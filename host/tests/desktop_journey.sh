@@ -13,6 +13,7 @@
 # 6. A Downloads folder that cannot be made: the export says it failed.
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
 # 6c. Someone is added from the Employees screen and listed.
+# 6d. A business rule is changed on the rules screen and saved after its old → new confirmation.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -240,6 +241,13 @@ TAVRO_START_PATH=/staff/employees start_program log.staff staff
 wid=$(find_window)
 wait_for "$work/log.staff" "probe: employee added and listed" 180
 shot staff-employee-en
+close_program "$wid"
+
+# ---- 6d. staff: a business rule saved from the rules screen in the window, after its confirmation ---------
+TAVRO_START_PATH=/staff/rules start_program log.rules rules
+wid=$(find_window)
+wait_for "$work/log.rules" "probe: rules saved" 180
+shot staff-rules-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------
