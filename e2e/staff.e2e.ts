@@ -33,6 +33,27 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
 
   const table = (page: Page) => page.getByRole('table', { name: 'Employees' })
 
+  it(
+    'offers Make employee on Users for an account not yet on the staff records',
+    { timeout: 90_000 },
+    async () => {
+      const page = await signedIn()
+      await page.goto(`${service.url}/access/users`)
+      await page.getByRole('button', { name: 'Actions for Salma Ibrahim' }).click()
+      await page.getByRole('menuitem', { name: 'Make employee' }).click()
+      await page.waitForURL((url) => url.pathname === '/staff/employees' && url.searchParams.has('edit'))
+      const dialog = page.getByRole('dialog')
+      await dialog.getByRole('heading', { name: 'Make employee' }).waitFor()
+      await dialog.getByRole('button', { name: 'Cancel' }).click()
+      // An account already on the staff records is not offered.
+      await page.goto(`${service.url}/access/users`)
+      await page.getByRole('button', { name: 'Actions for Karim Mansour' }).click()
+      await page.getByRole('menuitem').first().waitFor()
+      expect(await page.getByRole('menuitem', { name: 'Make employee' }).count()).toBe(0)
+      await page.context().close()
+    },
+  )
+
   it('makes the waiter an employee with a salary and its first pay', { timeout: 90_000 }, async () => {
     const page = await signedIn()
     await page.goto(`${service.url}/staff/employees`)
