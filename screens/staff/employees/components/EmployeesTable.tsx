@@ -1,4 +1,4 @@
-import { PencilIcon, UserXIcon, UsersRoundIcon } from 'lucide-react'
+import { PencilIcon, SmartphoneIcon, UserXIcon, UsersRoundIcon } from 'lucide-react'
 import { useMemo, type ReactNode } from 'react'
 import { useTranslation } from 'react-i18next'
 import type { Employee } from '@/app/api/generated/model'
@@ -43,7 +43,7 @@ export function EmployeesTable({
   const format = useFormat()
   const view = usePermissions()
   const places = usePlaces(useActiveOrgId())
-  const { end } = useEmployeeMutations()
+  const { end, signOut } = useEmployeeMutations()
   const branchName = useMemo(() => new Map((places.data ?? []).map((b) => [b.id, b.name])), [places.data])
   const search = (binding.search ?? '').trim().toLocaleLowerCase()
   const shown = useMemo(
@@ -61,6 +61,15 @@ export function EmployeesTable({
       destructive: true,
     }),
     (row) => end.mutateAsync({ id: row.id }),
+  )
+
+  const handleSignOut = useConfirmedAction(
+    (row: Employee) => ({
+      title: t('employees.signOutTitle', { name: format.isolateText(row.name) }),
+      description: t('employees.signOutBody', { model: row.device_model }),
+      confirmLabel: t('employees.signOut'),
+    }),
+    (row) => signOut.mutateAsync({ id: row.id }),
   )
 
   const columns: Column<Employee>[] = [
@@ -148,6 +157,16 @@ export function EmployeesTable({
               onClick={() => onEdit(row)}
             >
               <PencilIcon aria-hidden />
+            </Button>
+          ) : null}
+          {onEdit && row.device_model ? (
+            <Button
+              variant="ghost"
+              size="icon"
+              aria-label={t('employees.signOutNamed', { name: row.name })}
+              onClick={() => void handleSignOut(row)}
+            >
+              <SmartphoneIcon aria-hidden />
             </Button>
           ) : null}
           {mayEnd && row.employment_status !== 'terminated' ? (
