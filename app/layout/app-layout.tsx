@@ -5,6 +5,7 @@ import { usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { useLiveUpdates } from '@/app/live/live-updates'
 import { useFirstRunRedirect } from '@/app/session/first-run'
+import { useStaffSetupWatch } from '@/app/staff/setup-checklist'
 import { TooltipProvider } from '@/app/ui/tooltip'
 import { AppFooter } from './app-footer'
 import { AppHeader } from './app-header'
@@ -20,6 +21,7 @@ export function AppLayout() {
   useFirstRunRedirect()
   const { branchId } = useSearch({ strict: false }) as { branchId?: string }
   useLiveUpdates(branchId)
+  useStaffSetupWatch()
   const { t } = useTranslation()
   const permissionView = usePermissions()
   const [paletteOpen, setPaletteOpen] = useState(false)

@@ -14,6 +14,7 @@
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
 # 6c. Someone is added from the Employees screen and listed.
 # 6d. A menu category is created from the menu screen and listed.
+# 6e. A business rule is changed on the rules screen and saved after its old → new confirmation.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -248,6 +249,13 @@ TAVRO_START_PATH='/menu/items?tab=categories' start_program log.menu menu
 wid=$(find_window)
 wait_for "$work/log.menu" "probe: category added and listed" 180
 shot menu-category-en
+close_program "$wid"
+
+# ---- 6e. staff: a business rule saved from the rules screen in the window, after its confirmation ---------
+TAVRO_START_PATH=/staff/rules start_program log.rules rules
+wid=$(find_window)
+wait_for "$work/log.rules" "probe: rules saved" 180
+shot staff-rules-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------
