@@ -165,7 +165,7 @@ export const NAVIGATION: readonly NavGroup[] = [
             'purchasing.orders.read',
             'purchasing.suppliers.read',
           ]),
-          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste', ['inventory.waste.read']),
+          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste'),
           leaf('nav.inventoryTransfers', 'Transfers', WarehouseIcon, '/inventory/transfers', [
             'inventory.transfers.read',
           ]),

@@ -13,6 +13,7 @@
 # 6. A Downloads folder that cannot be made: the export says it failed.
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
 # 6c. Someone is added from the Employees screen and listed.
+# 6d. Waste is recorded at Zamalek and listed in the waste log.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -240,6 +241,16 @@ TAVRO_START_PATH=/staff/employees start_program log.staff staff
 wid=$(find_window)
 wait_for "$work/log.staff" "probe: employee added and listed" 180
 shot staff-employee-en
+close_program "$wid"
+
+# ---- 6d. stock: waste recorded at a branch in the window ----------------------------------------------
+zamalek=$(sqlite3 "$work/demo.db" "SELECT id FROM branches WHERE name = 'Zamalek'")
+TAVRO_START_PATH="/inventory/waste?branchId=$zamalek" start_program log.waste waste
+wid=$(find_window)
+wait_for "$work/log.waste" "probe: waste done" 180
+grep -F "probe: waste listed: " "$work/log.waste" | grep -qF "Expired" ||
+  fail "the waste entry reads: $(grep -F 'probe: waste listed' "$work/log.waste")"
+shot waste-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------

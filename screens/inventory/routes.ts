@@ -74,6 +74,13 @@ export const wasteRoute = screenRoute({
   titleKey: 'pages.waste',
   title: 'Waste',
   filters: wasteFilters,
+  requires: {
+    any: ['inventory.waste.read'],
+    reasonKey: 'access.restricted.inventoryWaste',
+    reason: 'Only people who can see waste can open this page.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./waste/Waste'), 'Waste'),
 })
 
 export const transfersFilters = {
