@@ -101,4 +101,26 @@ describe.skipIf(!serviceAvailable())('waste journeys against tavro-service', () 
       await page.context().close()
     },
   )
+
+  it(
+    "shows the branch's stock value, low stock and today's waste, in both languages",
+    { timeout: 90_000 },
+    async () => {
+      const page = await signedIn()
+      const branch = await zamalek(page)
+      const low = await api<{ org_ingredient_id: string }[]>(page, `/reports/branches/${branch}/low-stock`)
+      expect(low.length).toBeGreaterThan(0)
+      await page.goto(`${service.url}/inventory/today?branchId=${branch}`)
+      const table = page.getByRole('table', { name: 'Low stock — reorder soon' })
+      await table.getByRole('row').nth(1).waitFor()
+      await page.getByText('Stock value', { exact: true }).first().waitFor()
+      await page.getByText('Paper cup 12 oz').last().waitFor()
+      if (SCREENSHOTS) await page.screenshot({ path: path.join(SCREENSHOTS, 'today-en.png'), fullPage: true })
+      await page.getByRole('button', { name: 'Switch language' }).click()
+      await page.getByRole('heading', { name: 'اليوم' }).first().waitFor()
+      await page.getByRole('table', { name: 'مخزون منخفض — اطلب قريبًا' }).waitFor()
+      if (SCREENSHOTS) await page.screenshot({ path: path.join(SCREENSHOTS, 'today-ar.png'), fullPage: true })
+      await page.context().close()
+    },
+  )
 })

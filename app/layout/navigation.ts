@@ -156,7 +156,7 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: WarehouseIcon,
         base: '/inventory',
         leaves: [
-          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today', ['inventory.read']),
+          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today'),
           leaf('nav.inventoryCounts', 'Stock counts', WarehouseIcon, '/inventory/counts', [
             'inventory.counts.read',
           ]),

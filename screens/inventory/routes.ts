@@ -10,6 +10,13 @@ export const inventoryTodayRoute = screenRoute({
   titleKey: 'pages.inventoryToday',
   title: 'Inventory today',
   filters: inventoryTodayFilters,
+  requires: {
+    any: ['inventory.read'],
+    reasonKey: 'access.restricted.inventory',
+    reason: 'Only people who can see stock can open this page.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./today/Today'), 'Today'),
 })
 
 export const stockCountsFilters = {

@@ -44,7 +44,7 @@ export function WasteTable({ rows, showBranch, isLoading, error, onRetry, ...bin
     columns.push({
       id: 'branch',
       header: t('inventory.waste.columns.branch'),
-      cell: (row) => row.branch_name,
+      cell: (row) => <bdi>{row.branch_name}</bdi>,
     })
   columns.push(
     {
@@ -88,7 +88,7 @@ export function WasteTable({ rows, showBranch, isLoading, error, onRetry, ...bin
       header: t('inventory.waste.columns.by'),
       cell: (row) => (
         <span className="flex flex-col">
-          <span>{row.created_by_name ?? MISSING}</span>
+          <span>{row.created_by_name ? <bdi>{row.created_by_name}</bdi> : MISSING}</span>
           {row.approved_by_name ? (
             <span className="text-xs text-muted-foreground">
               {t('inventory.waste.approvedBy', { name: row.approved_by_name })}
