@@ -156,7 +156,7 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: WarehouseIcon,
         base: '/inventory',
         leaves: [
-          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today', ['inventory.read']),
+          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today'),
           leaf('nav.inventoryCounts', 'Stock counts', WarehouseIcon, '/inventory/counts', [
             'inventory.counts.read',
           ]),
@@ -165,7 +165,7 @@ export const NAVIGATION: readonly NavGroup[] = [
             'purchasing.orders.read',
             'purchasing.suppliers.read',
           ]),
-          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste', ['inventory.waste.read']),
+          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste'),
           leaf('nav.inventoryTransfers', 'Transfers', WarehouseIcon, '/inventory/transfers', [
             'inventory.transfers.read',
           ]),

@@ -15,6 +15,7 @@
 # 6c. Someone is added from the Employees screen and listed.
 # 6d. A menu category is created from the menu screen and listed.
 # 6e. A business rule is changed on the rules screen and saved after its old → new confirmation.
+# 6f. Waste is recorded at Zamalek and listed in the waste log.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -256,6 +257,16 @@ TAVRO_START_PATH=/staff/rules start_program log.rules rules
 wid=$(find_window)
 wait_for "$work/log.rules" "probe: rules saved" 180
 shot staff-rules-en
+close_program "$wid"
+
+# ---- 6f. stock: waste recorded at a branch in the window ----------------------------------------------
+zamalek=$(sqlite3 "$work/demo.db" "SELECT id FROM branches WHERE name = 'Zamalek'")
+TAVRO_START_PATH="/inventory/waste?branchId=$zamalek" start_program log.waste waste
+wid=$(find_window)
+wait_for "$work/log.waste" "probe: waste done" 180
+grep -F "probe: waste listed: " "$work/log.waste" | grep -qF "Expired" ||
+  fail "the waste entry reads: $(grep -F 'probe: waste listed' "$work/log.waste")"
+shot waste-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------
