@@ -13,6 +13,8 @@ export const DEMO_PASSWORD = 'e2e-demo-password'
 
 export type RunningService = {
   url: string
+  /** The database file; sign-up codes go to the file beside it with `.outbox` added. */
+  db: string
   stop: () => Promise<void>
   restart: () => Promise<void>
   dir: string
@@ -75,15 +77,17 @@ function stopChild(child: ChildProcess): Promise<void> {
   })
 }
 
-/** Seeds a fresh database and starts the service on a free loopback port. */
-export async function startService(): Promise<RunningService> {
+/** Seeds a fresh database (or, with `empty`, leaves it with no business at all) and starts the service on a free
+ * loopback port. */
+export async function startService(options: { empty?: boolean } = {}): Promise<RunningService> {
   const dir = mkdtempSync(path.join(tmpdir(), 'tavro-e2e-'))
   const db = path.join(dir, 'demo.db')
-  await run(['seed', '--db', db], { TAVRO_DEMO_PASSWORD: DEMO_PASSWORD })
+  if (!options.empty) await run(['seed', '--db', db], { TAVRO_DEMO_PASSWORD: DEMO_PASSWORD })
   let current = await serve(db, '127.0.0.1:0')
   const listen = current.url.replace('http://', '')
   return {
     url: current.url,
+    db,
     dir,
     async restart() {
       await stopChild(current.child)

@@ -17,6 +17,7 @@ export const signupRoute = bareScreenRoute({
   titleKey: 'pages.signup',
   title: 'Sign up',
   beforeLoad: redirectIfSignedIn,
+  component: lazyRouteComponent(() => import('./signup/SignupPage'), 'SignupPage'),
 })
 
 export const onboardingRoute = bareScreenRoute({

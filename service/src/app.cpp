@@ -15,6 +15,7 @@
 #include "menu/store.hpp"
 #include "orgs/store.hpp"
 #include "realtime/event_bus.hpp"
+#include "signup/store.hpp"
 #include "staff/store.hpp"
 #include "users/store.hpp"
 #include "util/ids.hpp"
@@ -35,6 +36,7 @@ stores make_sqlite_stores(db::pool& pool) {
   s.inventory = inventory::make_sqlite_store(pool);
   s.staff = staff::make_sqlite_store(pool);
   s.menu = menu::make_sqlite_store(pool);
+  s.signups = signup::make_sqlite_store(pool);
   s.write = [&pool](const std::function<void()>& work) { pool.write(work); };
   s.sessions = auth::make_sqlite_session_store(pool);
   s.stamp = auth::make_sqlite_access_stamp(pool);
@@ -54,6 +56,7 @@ app::app(services& svc) : svc_(svc) {
   add_staff_employee_routes(router_);
   add_staff_shift_routes(router_);
   add_health_routes(router_);
+  add_signup_routes(router_);
   menu::add_item_routes(router_);
   menu::add_addon_routes(router_);
 }

@@ -52,6 +52,9 @@ class store;
 namespace staff {
 class store;
 }
+namespace signup {
+class store;
+}
 
 // The data-access families. Each is an interface; this bundle is what a different database backend provides.
 struct stores {
@@ -62,6 +65,7 @@ struct stores {
   std::unique_ptr<inventory::store> inventory;
   std::unique_ptr<staff::store> staff;
   std::unique_ptr<menu::store> menu;
+  std::unique_ptr<signup::store> signups;
   // Runs `work` as one write transaction across every family above (a write started inside joins it); a backend that
   // may be asked to retry a transaction runs `work` again from the start, so it must not act outside the stores.
   std::function<void(const std::function<void()>& work)> write;
@@ -86,6 +90,9 @@ struct services {
   std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
   std::string pin_key{};  // keys the PIN tags; must stay the same for the life of the database
   std::shared_ptr<auth::sign_in_cache> sign_ins = std::make_shared<auth::sign_in_cache>();
+  // Requests to the open sign-up routes, counted per address (and per e-mail when a code is asked for).
+  std::shared_ptr<auth::login_limiter> signup_limits =
+      std::make_shared<auth::login_limiter>(auth::login_limits{.per_email = 10, .per_address = 30, .window = std::chrono::hours(1)});
 };
 
 struct request_context {
@@ -155,6 +162,7 @@ void add_staff_rule_routes(http::router& r);
 void add_staff_employee_routes(http::router& r);
 void add_staff_shift_routes(http::router& r);
 void add_health_routes(http::router& r);
+void add_signup_routes(http::router& r);
 
 // Checks the bearer token and loads the caller; throws 401 when there is no valid sign-in.
 [[nodiscard]] auth::principal authenticate(services& svc, const http::request& req);

@@ -49,6 +49,8 @@ serve options (each also read from the environment variable shown; a flag wins):
   --login-limit-address N   failed sign-ins per address per window before 429        [20]
   --login-window SECONDS    window of the sign-in limits                            [900]
   --warehouse-limit N       warehouses one organisation may have                   TAVRO_WAREHOUSE_LIMIT [3]
+  --no-signup               close the open sign-up routes (only existing accounts)   TAVRO_NO_SIGNUP=1
+                            without a mail relay, sign-up codes are written to <db>.outbox (0600)
   --quiet                   do not log each request
 
 seed:
@@ -106,6 +108,7 @@ svc::settings read_settings(const std::vector<std::string>& args) {
   if (auto v = env("TAVRO_ALLOWED_ORIGINS")) s.allowed_origins = split_commas(*v);
   if (auto v = env("TAVRO_TOKEN_SECRET")) s.token_secret = *v;
   if (auto v = env("TAVRO_TOKEN_SECRET_FILE")) s.token_secret_file = *v;
+  if (auto v = env("TAVRO_NO_SIGNUP")) s.signup_open = *v != "1";
   if (auto v = env("TAVRO_THREADS")) s.threads = static_cast<std::size_t>(parse_number(*v, "TAVRO_THREADS", 1, 64));
   if (auto v = env("TAVRO_WAREHOUSE_LIMIT")) s.warehouse_limit = parse_number(*v, "TAVRO_WAREHOUSE_LIMIT", 0, 10000);
 
@@ -132,6 +135,7 @@ svc::settings read_settings(const std::vector<std::string>& args) {
     else if (a == "--login-window") s.login_window = std::chrono::seconds(parse_number(value(), "--login-window", 1, 86400));
     else if (a == "--warehouse-limit") s.warehouse_limit = parse_number(value(), "--warehouse-limit", 0, 10000);
     else if (a == "--quiet") s.log_requests = false;
+    else if (a == "--no-signup") s.signup_open = false;
     else throw cli_error("unknown option " + a);
   }
   if (s.db_path.empty()) throw cli_error("--db FILE is required");
@@ -176,6 +180,7 @@ int serve(const svc::settings& s) {
   auto port = server.listen();
   auto shown_host = s.listen_host.find(':') != std::string::npos ? "[" + s.listen_host + "]" : s.listen_host;
   std::cout << "tavro-service listening on http://" << shown_host << ':' << port << " (API under /api)" << std::endl;
+  if (s.signup_open) std::cout << "sign-up codes are written to " << s.outbox_file() << std::endl;
   server.run([&] { bus->close_all(); });
   pool.checkpoint();
   std::cerr << "stopped\n";

@@ -32,11 +32,14 @@ struct settings {
   int login_limit_address = 20;
   std::chrono::seconds login_window{15 * 60};
   bool log_requests = true;
-  std::int64_t warehouse_limit = 3;                      // warehouses one organisation may have
+  std::int64_t warehouse_limit = 3;
+  bool signup_open = true;                               // the open sign-up routes (--no-signup closes them)                      // warehouses one organisation may have
 
   [[nodiscard]] std::string secret_file() const { return token_secret_file.empty() ? db_path + ".secret" : token_secret_file; }
   // The key of the PIN tags (see users/pins.hpp), created 0600 beside the database on first use.
   [[nodiscard]] std::string pin_secret_file() const { return db_path + ".pin-secret"; }
+  // Where sign-up codes are written (0600) when no mail relay is set.
+  [[nodiscard]] std::string outbox_file() const { return db_path + ".outbox"; }
 };
 
 }  // namespace tavro::service

@@ -749,6 +749,14 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + d.org_id + "/inventory-valuation", owner, "", 200},
       {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + d.org_id + "/inventory-valuation", teller, "", 403},
       {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + other.org.id + "/inventory-valuation", owner, "", 404},
+      {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"mona@corner.test","phone":"01001234599","password":"brew2026cups","language":"ar"})", 201},
+      {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"owner@demo.test","phone":"01001234598","password":"brew2026cups"})", 409},
+      {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"mona2@corner.test","phone":"01001234598","password":"short1"})", 422},
+      {"/public/signup/verify", http::method::post, "/api/public/signup/verify", "", R"({"signup_id":"missing","code":"123456"})", 410},
+      {"/public/signup/verify", http::method::post, "/api/public/signup/verify", "", R"({"signup_id":1})", 422},
+      {"/public/signup/complete", http::method::post, "/api/public/signup/complete", "", R"({"signup_token":"nope"})", 410},
+      {"/orgs/{id}/onboarding/finish", http::method::post, "/api/orgs/" + d.org_id + "/onboarding/finish", teller, "", 403},
+      {"/orgs/{id}/onboarding/finish", http::method::post, "/api/orgs/" + d.org_id + "/onboarding/finish", owner, "", 200},
   };
   std::set<std::string> exercised;
   for (const auto& s : samples) {

@@ -149,29 +149,57 @@ TEST_F(stores_test, onboarding_steps_follow_the_data) {
   o.id = util::new_id();
   o.name = "New Place";
   o.slug = "new-place-" + o.id;
+  o.source = "self";
   w->data.orgs->create(o);
-  auto before = w->data.orgs->onboarding_of(o.id);
-  ASSERT_TRUE(before);
-  EXPECT_FALSE(before->completed);
-  auto done = [](const orgs::onboarding& ob, const std::string& key) {
-    for (const auto& s : ob.steps)
+  auto done = [&](const std::string& key) {
+    auto record = w->data.orgs->onboarding_of(o.id);
+    for (const auto& s : record->steps)
       if (s.key == key) return s.done;
     ADD_FAILURE() << "no step " << key;
     return false;
   };
-  EXPECT_TRUE(done(*before, "business"));
-  EXPECT_FALSE(done(*before, "branches"));
+  for (const auto* key : {"business", "branches", "menu", "recipes", "inventory", "team"}) EXPECT_FALSE(done(key)) << key;
+  EXPECT_FALSE(w->data.orgs->onboarding_of(o.id)->completed);
+
+  auto saved = *w->data.orgs->find(o.id);
+  ASSERT_TRUE(w->data.orgs->update(saved));
+  EXPECT_TRUE(done("business"));
+
   branches::branch b;
   b.id = util::new_id();
   b.org_id = o.id;
   b.name = "First";
   w->data.branches->create(b);
-  w->data.orgs->mark_step_done(o.id, "menu");
-  w->data.orgs->mark_step_done(o.id, "menu");  // recording twice is harmless
-  auto after = w->data.orgs->onboarding_of(o.id);
-  EXPECT_TRUE(done(*after, "branches"));
-  EXPECT_TRUE(done(*after, "menu"));
-  EXPECT_FALSE(done(*after, "team"));
+  EXPECT_TRUE(done("branches"));
+
+  auto sql = [&](const std::string& text) { w->pool->acquire()->exec_script(text); };
+  sql("INSERT INTO inventory_categories (id, org_id, name, slug) VALUES ('ic-" + o.id + "', '" + o.id + "', 'Tea', 'tea')");
+  sql("INSERT INTO ingredients (id, org_id, category_id, name, name_folded, unit) VALUES ('in-" + o.id + "', '" + o.id +
+      "', 'ic-" + o.id + "', 'Leaves', 'leaves', 'g')");
+  EXPECT_FALSE(done("inventory"));  // an ingredient without a cost is not yet costed
+  sql("UPDATE ingredients SET cost_per_unit = 0.4 WHERE id = 'in-" + o.id + "'");
+  EXPECT_TRUE(done("inventory"));
+  sql("INSERT INTO menu_items (id, org_id, name) VALUES ('mi-" + o.id + "', '" + o.id + "', 'Tea')");
+  EXPECT_TRUE(done("menu"));
+  EXPECT_FALSE(done("recipes"));
+  sql("INSERT INTO menu_item_sizes (id, menu_item_id, label, price) VALUES ('sz-" + o.id + "', 'mi-" + o.id + "', 'R', 2000)");
+  sql("INSERT INTO menu_size_recipe_lines (id, size_id, ingredient_id, unit, usable_quantity) VALUES ('rl-" + o.id +
+      "', 'sz-" + o.id + "', 'ing', 'g', 5)");
+  EXPECT_TRUE(done("recipes"));
+  sql("UPDATE menu_items SET deleted_at = 'now' WHERE id = 'mi-" + o.id + "'");
+  EXPECT_FALSE(done("menu"));  // a removed item no longer counts
+  EXPECT_FALSE(done("recipes"));
+
+  users::user teller;
+  teller.id = util::new_id();
+  teller.org_id = o.id;
+  teller.name = "Sara";
+  teller.role = "teller";
+  w->data.users->create(teller);
+  EXPECT_TRUE(done("team"));
+  EXPECT_FALSE(w->data.orgs->onboarding_of(o.id)->completed);
+  w->data.orgs->complete_onboarding(o.id);
+  EXPECT_TRUE(w->data.orgs->onboarding_of(o.id)->completed);
   EXPECT_FALSE(w->data.orgs->onboarding_of("missing"));
 }
 

@@ -6,5 +6,6 @@ export * from './menu/menu';
 export * from './orgs/orgs';
 export * from './realtime/realtime';
 export * from './reference/reference';
+export * from './signup/signup';
 export * from './staff/staff';
 export * from './users/users';

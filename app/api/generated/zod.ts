@@ -3681,6 +3681,106 @@ export const GetMediaFileResponse = zod.unknown()
 
 
 /**
+ * Takes the business's name, the person's name, e-mail, phone, password and language, and sends a six-digit code
+ * good for 10 minutes. Asking again for the same e-mail replaces the code (not sooner than 60 s:
+ * 429 `SIGNUP_OTP_COOLDOWN`; at most 5 codes an hour: 429 `SIGNUP_OTP_LIMIT`). The password needs at least 8
+ * characters with a letter and a digit, and must not be the e-mail. Requests are counted per address (429
+ * `RATE_LIMITED`). A service started with `--no-signup` answers 404.
+ * @summary Start a sign-up and send a one-time code to the e-mail
+ */
+export const startSignupBodyBusinessNameMax = 120;
+
+export const startSignupBodyNameMax = 120;
+
+export const startSignupBodyEmailMax = 254;
+
+export const startSignupBodyPhoneMax = 40;
+
+export const startSignupBodyPasswordMin = 8;
+export const startSignupBodyPasswordMax = 128;
+
+
+export const startSignupBodyPasswordRegExp = new RegExp('^(?=.*[0-9])(?=.*[^0-9\\x00-\\x40\\x5b-\\x60\\x7b-\\x7f]).*$');
+
+
+export const StartSignupBody = zod.object({
+  "business_name": zod.string().min(1).max(startSignupBodyBusinessNameMax),
+  "name": zod.string().min(1).max(startSignupBodyNameMax),
+  "email": zod.string().max(startSignupBodyEmailMax),
+  "phone": zod.string().max(startSignupBodyPhoneMax),
+  "password": zod.string().min(startSignupBodyPasswordMin).max(startSignupBodyPasswordMax).regex(startSignupBodyPasswordRegExp),
+  "language": zod.enum(['en', 'ar']).optional()
+})
+
+export const StartSignupResponse = zod.object({
+  "signup_id": zod.string(),
+  "expires_at": zod.iso.datetime({"offset":true}),
+  "resend_after": zod.iso.datetime({"offset":true})
+})
+
+
+/**
+ * A wrong code answers 422 `SIGNUP_CODE_WRONG` (`vars.tries_left`); the fifth wrong try and every try after it
+ * 423 `SIGNUP_CODE_LOCKED`; an expired, used or unknown code 410 `SIGNUP_CODE_EXPIRED`. The token is good for
+ * 30 minutes.
+ * @summary Check the one-time code; answers a short-lived sign-up token
+ */
+export const verifySignupBodyCodeRegExp = new RegExp('^[0-9]{6}$');
+
+
+export const VerifySignupBody = zod.object({
+  "signup_id": zod.string(),
+  "code": zod.string().regex(verifySignupBodyCodeRegExp)
+})
+
+export const VerifySignupResponse = zod.object({
+  "signup_token": zod.string(),
+  "expires_at": zod.iso.datetime({"offset":true})
+})
+
+
+/**
+ * In one transaction: the organisation (`source` "self", EGP, Africa/Cairo, no tax or service charge), its
+ * built-in roles, the owner account and its unfinished set-up record. Answers a session as sign-in does. A
+ * lapsed or unknown token answers 410 `SIGNUP_TOKEN_EXPIRED`.
+ * @summary Make the business and its owner, and sign the owner in
+ */
+export const CompleteSignupBody = zod.object({
+  "signup_token": zod.string()
+})
+
+export const CompleteSignupResponse = zod.object({
+  "token": zod.string().describe('Three-part HS256 token; its payload carries sub, org_id, role, iat and exp (seconds)'),
+  "expires_at": zod.iso.datetime({"offset":true}),
+  "user": zod.object({
+  "id": zod.string(),
+  "name": zod.string(),
+  "email": zod.string().nullable(),
+  "role": zod.enum(['super_admin', 'org_admin', 'branch_manager', 'teller', 'waiter', 'kitchen']),
+  "org_id": zod.string().nullable().describe('Absent (null) for platform administrators'),
+  "branch_id": zod.string().nullable().describe('Home branch of branch managers and tellers')
+})
+})
+
+
+/**
+ * Marks the set-up record completed whatever steps are open; answers the record.
+ * @summary The owner is done with the set-up wizard
+ */
+export const FinishOrgOnboardingParams = zod.object({
+  "id": zod.string()
+})
+
+export const FinishOrgOnboardingResponse = zod.object({
+  "completed": zod.boolean(),
+  "steps": zod.array(zod.object({
+  "key": zod.enum(['business', 'branches', 'menu', 'recipes', 'inventory', 'team']),
+  "done": zod.boolean()
+}))
+})
+
+
+/**
  * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
  * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
  * @summary The latest movements of one ingredient at a branch

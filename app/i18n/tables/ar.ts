@@ -7,7 +7,7 @@ export default buildResources(
     [
       '../locales/ar/*.json',
       '!../locales/ar/errors.json',
-      '!../locales/ar/{access,branches,employees,inventory,menu,roles,staff}.json',
+      '!../locales/ar/{access,branches,employees,inventory,menu,roles,staff,onboarding}.json',
     ],
     {
       eager: true,

@@ -1,4 +1,4 @@
-// GET /orgs, GET and PATCH /orgs/{id}, GET /orgs/{id}/onboarding.
+// GET /orgs, GET and PATCH /orgs/{id}, GET /orgs/{id}/onboarding and its finish.
 
 #include "app.hpp"
 #include "http/errors.hpp"
@@ -49,14 +49,25 @@ http::response get_org(request_context& ctx) {
   return http::response::json(200, http::json_text(org_json(*o)));
 }
 
-http::response get_onboarding(request_context& ctx) {
-  const auto& id = ctx.param("id");
-  check_org_visible(ctx, id);
+http::response onboarding_answer(request_context& ctx, const std::string& id) {
   auto o = ctx.svc.data.orgs->onboarding_of(id);
   if (!o) throw http::not_found("ORG_NOT_FOUND", "no such organisation");
   json steps = json::array();
   for (const auto& s : o->steps) steps.push_back({{"key", s.key}, {"done", s.done}});
   return http::response::json(200, http::json_text(json{{"completed", o->completed}, {"steps", std::move(steps)}}));
+}
+
+http::response get_onboarding(request_context& ctx) {
+  const auto& id = ctx.param("id");
+  check_org_visible(ctx, id);
+  return onboarding_answer(ctx, id);
+}
+
+// The owner is done with the wizard, whatever steps are still open: it no longer opens by itself.
+http::response finish_onboarding(request_context& ctx) {
+  const auto& o = ctx.loaded<orgs::org>();
+  ctx.svc.data.orgs->complete_onboarding(o.id);
+  return onboarding_answer(ctx, o.id);
 }
 
 constexpr const char* changed_event = "org.settings_changed";
@@ -92,6 +103,8 @@ void add_org_routes(http::router& r) {
   r.add(http::method::patch, "/orgs/{id}", "updateOrg",
         http::access::needs("org.settings.edit").on(org_in_path("id")).publishes(changed_event), update_org);
   r.add(http::method::get, "/orgs/{id}/onboarding", "getOrgOnboarding", http::access::any_signed_in(), get_onboarding);
+  r.add(http::method::post, "/orgs/{id}/onboarding/finish", "finishOrgOnboarding",
+        http::access::needs("org.settings.edit").on(org_in_path("id")).writes(), finish_onboarding);
 }
 
 }  // namespace tavro::service

@@ -51,31 +51,34 @@ class sqlite_store final : public store {
     return out;
   }
 
+  // Each step is read from the business's own data, so the wizard, the Home nudge and the first-run redirect all
+  // see a step done as soon as the thing exists, however it was made.
   std::optional<onboarding> onboarding_of(const std::string& id) override {
     auto c = pool_.acquire();
     auto o = c->prepare(
-        "SELECT onboarding_completed_at IS NOT NULL, name <> '' AND timezone <> '' AND currency_code <> '',"
-        " (SELECT COUNT(*) FROM branches b WHERE b.org_id = orgs.id AND b.kind = 'branch'),"
-        " (SELECT COUNT(*) FROM users u WHERE u.org_id = orgs.id AND u.role <> 'org_admin')"
+        "SELECT onboarding_completed_at IS NOT NULL,"
+        // business details: created by the platform with them, or saved (or given a logo) since sign-up
+        " source = 'admin' OR version > 1 OR logo_url IS NOT NULL,"
+        " EXISTS (SELECT 1 FROM branches b WHERE b.org_id = orgs.id AND b.kind = 'branch' AND b.deleted_at IS NULL"
+        "         AND b.timezone <> ''),"
+        " EXISTS (SELECT 1 FROM menu_items m WHERE m.org_id = orgs.id AND m.deleted_at IS NULL),"
+        " EXISTS (SELECT 1 FROM menu_size_recipe_lines l JOIN menu_item_sizes z ON z.id = l.size_id"
+        "         JOIN menu_items m ON m.id = z.menu_item_id WHERE m.org_id = orgs.id AND m.deleted_at IS NULL),"
+        " EXISTS (SELECT 1 FROM ingredients i WHERE i.org_id = orgs.id AND i.cost_per_unit IS NOT NULL),"
+        " EXISTS (SELECT 1 FROM users u WHERE u.org_id = orgs.id AND u.role <> 'org_admin' AND u.deleted_at IS NULL)"
+        "   OR EXISTS (SELECT 1 FROM staff_employees e WHERE e.org_id = orgs.id)"
         " FROM orgs WHERE id = ?");
     o.bind_all(id);
     if (!o.step()) return std::nullopt;
     onboarding out;
-    out.completed = o.int64(0) != 0;
-    bool business = o.int64(1) != 0, branches = o.int64(2) > 0, team = o.int64(3) > 0;
-    auto recorded = c->prepare("SELECT 1 FROM org_onboarding_steps WHERE org_id = ? AND step_key = ?");
-    for (const auto& key : onboarding_step_keys()) {
-      bool done = false;
-      if (key == "business") done = business;
-      else if (key == "branches") done = branches;
-      else if (key == "team") done = team;
-      else {
-        recorded.reset();
-        recorded.bind_all(id, key);
-        done = recorded.step();
-      }
-      out.steps.push_back({key, done});
+    const auto& keys = onboarding_step_keys();
+    bool all = true;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool done = o.int64(static_cast<int>(i) + 1) != 0;
+      all = all && done;
+      out.steps.push_back({keys[i], done});
     }
+    out.completed = o.int64(0) != 0 || all;
     return out;
   }
 

@@ -432,3 +432,70 @@ export function useGetOrgOnboarding<TData = Awaited<ReturnType<typeof getOrgOnbo
 
 
 
+/**
+ * Marks the set-up record completed whatever steps are open; answers the record.
+ * @summary The owner is done with the set-up wizard
+ */
+export const finishOrgOnboarding = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Onboarding>(
+      {url: `/orgs/${id}/onboarding/finish`, method: 'POST', signal
+    },
+      options);
+    }
+
+
+
+
+export const getFinishOrgOnboardingMutationKey = () => ['finishOrgOnboarding'] as const;
+
+export const getFinishOrgOnboardingMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof finishOrgOnboarding>>, TError,FinishOrgOnboardingMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof finishOrgOnboarding>>, TError,FinishOrgOnboardingMutationVariables, TContext> => {
+
+const mutationKey = getFinishOrgOnboardingMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof finishOrgOnboarding>>, FinishOrgOnboardingMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  finishOrgOnboarding(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type FinishOrgOnboardingMutationResult = NonNullable<Awaited<ReturnType<typeof finishOrgOnboarding>>>
+
+    export type FinishOrgOnboardingMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+    export type FinishOrgOnboardingMutationVariables = {id: string}
+
+    /**
+ * Marks the set-up record completed whatever steps are open; answers the record.
+ * @summary The owner is done with the set-up wizard
+ */
+export const useFinishOrgOnboarding = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof finishOrgOnboarding>>, TError,FinishOrgOnboardingMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof finishOrgOnboarding>>,
+        TError,
+        FinishOrgOnboardingMutationVariables,
+        TContext
+      > => {
+      return useMutation(getFinishOrgOnboardingMutationOptions(options), queryClient);
+    }
