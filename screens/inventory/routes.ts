@@ -16,6 +16,7 @@ export const inventoryTodayRoute = screenRoute({
     reason: 'Only people who can see stock can open this page.',
   },
   requiresOrg: true,
+  scope: { branch: true },
   component: lazyRouteComponent(() => import('./today/Today'), 'Today'),
 })
 
@@ -88,6 +89,7 @@ export const wasteRoute = screenRoute({
     reason: 'Only people who can see waste can open this page.',
   },
   requiresOrg: true,
+  scope: { branch: true, period: true },
   component: lazyRouteComponent(() => import('./waste/Waste'), 'Waste'),
 })
 

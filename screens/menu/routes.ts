@@ -36,6 +36,7 @@ export const menuItemsRoute = screenRoute({
     reason: 'Only people who can see the menu can open this page.',
   },
   requiresOrg: true,
+  scope: { branch: true },
   component: lazyRouteComponent(() => import('./items/MenuItems'), 'MenuItems'),
 })
 
