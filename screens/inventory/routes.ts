@@ -1,5 +1,4 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
-import { catalogQueryOptions } from '@/app/inventory/ingredient-picker'
 import { field, type ListSpec } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
@@ -55,7 +54,10 @@ export const ingredientsRoute = screenRoute({
   },
   requiresOrg: true,
   scope: { branch: true },
-  load: ({ queryClient, orgId }) => queryClient.ensureQueryData(catalogQueryOptions(orgId!)),
+  load: async ({ queryClient, orgId }) => {
+    const { catalogQueryOptions } = await import('@/app/inventory/ingredient-picker')
+    return queryClient.ensureQueryData(catalogQueryOptions(orgId!))
+  },
   component: lazyRouteComponent(() => import('./ingredients/Ingredients'), 'Ingredients'),
 })
 

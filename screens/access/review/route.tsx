@@ -1,7 +1,6 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
 import { field } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
-import { flagsQueryOptions } from './queries'
 
 // `page` counts from 1; `reviewed` shows the reviewed flags beside the open ones.
 export const reviewListSpec = { page: field.page(), reviewed: field.bool() }
@@ -17,9 +16,11 @@ export const reviewRoute = screenRoute({
     reason: 'Only people who review flagged offline acts can open this page.',
   },
   requiresOrg: true,
-  load: ({ queryClient, orgId, search }) =>
-    queryClient.ensureQueryData(
+  load: async ({ queryClient, orgId, search }) => {
+    const { flagsQueryOptions } = await import('./queries')
+    return queryClient.ensureQueryData(
       flagsQueryOptions(orgId!, { page: search.page, includeReviewed: search.reviewed }),
-    ),
+    )
+  },
   component: lazyRouteComponent(() => import('./Review'), 'Review'),
 })

@@ -1,7 +1,6 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
 import { field } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
-import { rolesQueryOptions } from './queries'
 
 // `role` is the selected role's id; `edit` opens the dialog ("new", or "rename" for the selected role); `user`
 // opens one person's access over the roles (links from the old permissions page and from other screens).
@@ -19,6 +18,9 @@ export const rolesRoute = screenRoute({
     reason: 'Only people who can see permissions can open this page.',
   },
   requiresOrg: true,
-  load: ({ queryClient, orgId }) => queryClient.ensureQueryData(rolesQueryOptions(orgId)),
+  load: async ({ queryClient, orgId }) => {
+    const { rolesQueryOptions } = await import('./queries')
+    return queryClient.ensureQueryData(rolesQueryOptions(orgId))
+  },
   component: lazyRouteComponent(() => import('./Roles'), 'Roles'),
 })

@@ -1,7 +1,6 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
 import { field } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
-import { usersQueryOptions } from './queries'
 
 // `q` is the search text the service matches, `page` the table's page. Each of the others opens one dialog:
 // `edit` the user dialog ("new" or an account's id), `branches` the branch access dialog, `access` the person's
@@ -20,7 +19,9 @@ export const usersRoute = screenRoute({
     reason: 'Only people who can see staff accounts can open this page.',
   },
   requiresOrg: true,
-  load: ({ queryClient, orgId, search }) =>
-    queryClient.ensureQueryData(usersQueryOptions(orgId!, search.q, search.page)),
+  load: async ({ queryClient, orgId, search }) => {
+    const { usersQueryOptions } = await import('./queries')
+    return queryClient.ensureQueryData(usersQueryOptions(orgId!, search.q, search.page))
+  },
   component: lazyRouteComponent(() => import('./Users'), 'Users'),
 })

@@ -1,7 +1,6 @@
 import { lazyRouteComponent } from '@tanstack/react-router'
 import { field } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
-import { branchesQueryOptions } from './queries'
 
 // `q` is the table's search text, `page` its page; `edit` opens the dialog: "new", "new-warehouse" or a
 // branch's id.
@@ -19,6 +18,9 @@ export const branchesRoute = screenRoute({
     reason: 'Only people who can see the branches can open this page.',
   },
   requiresOrg: true,
-  load: ({ queryClient, orgId }) => queryClient.ensureQueryData(branchesQueryOptions(orgId!)),
+  load: async ({ queryClient, orgId }) => {
+    const { branchesQueryOptions } = await import('./queries')
+    return queryClient.ensureQueryData(branchesQueryOptions(orgId!))
+  },
   component: lazyRouteComponent(() => import('./Branches'), 'Branches'),
 })
