@@ -132,6 +132,31 @@ describe('accessibility of every screen against tavro-service', () => {
       path: () => '/inventory/today',
       ready: (p) => p.locator('#main table').waitFor(),
     },
+    {
+      name: 'menu items',
+      path: () => '/menu/items',
+      ready: (p) => p.getByTestId('item-card').first().waitFor(),
+    },
+    {
+      name: 'menu add-ons',
+      path: () => '/menu/items?tab=addons',
+      ready: (p) => p.getByTestId('addon-card').first().waitFor(),
+    },
+    {
+      name: 'menu categories',
+      path: () => '/menu/items?tab=categories',
+      ready: (p) => p.getByTestId('category-card').first().waitFor(),
+    },
+    {
+      name: 'new menu item dialog',
+      path: () => '/menu/items?edit=new',
+      ready: (p) => p.getByRole('dialog').locator('input[type="checkbox"]').first().waitFor(),
+    },
+    {
+      name: 'new add-on dialog',
+      path: () => '/menu/items?tab=addons&edit=new',
+      ready: (p) => p.getByRole('dialog').locator('input').first().waitFor(),
+    },
   ]
 
   it.each(COMBOS.map((c) => [`${c.language} ${c.theme}`, c] as const))(
