@@ -1,4 +1,4 @@
-import { MoonIcon, PencilIcon, Trash2Icon } from 'lucide-react'
+import { MoonStarIcon, PencilIcon, Trash2Icon } from 'lucide-react'
 import { useTranslation } from 'react-i18next'
 import type { WorkShift } from '@/app/api/generated/model'
 import { EmptyState } from '@/app/components/empty-state'
@@ -79,7 +79,7 @@ export function ShiftList({
               >
                 {s.name}
                 {s.crosses_midnight ? (
-                  <MoonIcon aria-label={t('staff.shifts.endsNextDay')} className="size-4" />
+                  <MoonStarIcon aria-label={t('staff.shifts.endsNextDay')} className="size-4" />
                 ) : null}
               </span>
               <span className="text-sm">
