@@ -524,10 +524,12 @@ class sqlite_store final : public store {
 
   void create_stocktake(const stocktake& t, const std::optional<std::string>& key) override {
     auto c = pool_.acquire();
-    c->prepare("INSERT INTO stocktakes (id, org_id, branch_id, status, scope_kind, category_id, note,"
-               " variance_threshold_pct, started_by, create_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    c->prepare(std::string("INSERT INTO stocktakes (id, org_id, branch_id, status, scope_kind, category_id, note,"
+                           " variance_threshold_pct, started_by, create_key, started_at)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE(NULLIF(?, ''), ") +
+               now_sql + "))")
         .bind_all(t.id, t.org_id, t.branch_id, t.status, t.scope_kind, t.category_id, t.note,
-                  t.variance_threshold_pct, t.started_by, key)
+                  t.variance_threshold_pct, t.started_by, key, t.started_at)
         .run();
   }
 
@@ -599,12 +601,13 @@ class sqlite_store final : public store {
         .run();
   }
 
-  void close_stocktake(const std::string& id, const std::string& status, const std::string& by) override {
+  void close_stocktake(const std::string& id, const std::string& status, const std::string& by,
+                       const std::optional<std::string>& at) override {
     auto c = pool_.acquire();
-    c->prepare(std::string("UPDATE stocktakes SET status = ?, finalized_by = ?, version = version + 1,"
-                           " finalized_at = ") +
-               now_sql + " WHERE id = ?")
-        .bind_all(status, by, id)
+    c->prepare(std::string("UPDATE stocktakes SET status = ?, finalized_by = NULLIF(?, ''), version = version + 1,"
+                           " finalized_at = COALESCE(?, ") +
+               now_sql + ") WHERE id = ?")
+        .bind_all(status, by, at, id)
         .run();
   }
 

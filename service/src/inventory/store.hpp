@@ -284,7 +284,9 @@ class store {
   // Keeps what finalising compared a line with.
   virtual void settle_stocktake_line(const std::string& stocktake_id, const std::string& ingredient_id,
                                      std::int64_t book_milli, std::optional<double> unit_cost) = 0;
-  virtual void close_stocktake(const std::string& id, const std::string& status, const std::string& by) = 0;
+  // Closes the count as `status`, now or at `at` (the seed's past counts).
+  virtual void close_stocktake(const std::string& id, const std::string& status, const std::string& by,
+                               const std::optional<std::string>& at = std::nullopt) = 0;
 };
 
 [[nodiscard]] std::unique_ptr<store> make_sqlite_store(db::pool& pool);

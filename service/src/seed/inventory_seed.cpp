@@ -162,6 +162,8 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
   const std::string last_week = days_ago(7, 7);
   const std::string two_weeks = days_ago(16, 7);
   std::map<std::string, std::string> ingredient_id;
+  // What each place's opening count found, for the count records below.
+  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> opened;
   int n = 0;
   for (const auto& d : ingredients) {
     inventory::ingredient i;
@@ -193,7 +195,9 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
       m.quantity_milli = inventory::to_milli(qty);
       m.note = "Opening balance";
       m.created_at = at;
+      m.source_type = "stocktake";
       inventory::post(inv, m);
+      opened[branch].emplace_back(i.id, m.quantity_milli);
     };
     if (d.counted >= 0) open(places.zamalek, d.counted, n % 5 == 0 ? two_weeks : last_week);
     // Heliopolis and Maadi hold the everyday lines, comfortably above their levels; the warehouse holds beans,
@@ -209,6 +213,44 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
     }
     if (cat == "coffee_bean" || cat == "milk" || cat == "packaging")
       if (d.counted >= 0) open(places.warehouse, d.par * 6, last_week);
+  }
+
+  // The opening balances are each place's first finalised count; Heliopolis has a milk count under way, half
+  // counted.
+  for (const auto& [branch, lines] : opened) {
+    inventory::stocktake t;
+    t.id = util::new_id();
+    t.org_id = org_id;
+    t.branch_id = branch;
+    t.status = "finalized";
+    t.note = "Opening count";
+    t.started_at = days_ago(7, 6);
+    inv.create_stocktake(t, std::nullopt);
+    for (const auto& [ingredient, qty] : lines) {
+      inv.add_stocktake_line(t.id, ingredient, 0);
+      inv.put_stocktake_line(t.id, ingredient, qty, std::nullopt, "");
+      auto held = inv.balance_of(branch, ingredient);
+      auto i = inv.find_ingredient(ingredient);
+      inv.settle_stocktake_line(t.id, ingredient, 0, held && held->cost_per_unit ? held->cost_per_unit : i->cost_per_unit);
+    }
+    inv.close_stocktake(t.id, "finalized", "", last_week);
+  }
+  {
+    inventory::stocktake t;
+    t.id = util::new_id();
+    t.org_id = org_id;
+    t.branch_id = places.heliopolis;
+    t.scope_kind = "category";
+    t.category_id = category_id.at("milk");
+    t.started_at = hours_ago(2);
+    inv.create_stocktake(t, std::nullopt);
+    int k = 0;
+    for (const auto& [ingredient, qty] : opened[places.heliopolis]) {
+      auto i = inv.find_ingredient(ingredient);
+      if (i->category_id != *t.category_id) continue;
+      inv.add_stocktake_line(t.id, ingredient, qty);
+      if (k++ % 2 == 0) inv.put_stocktake_line(t.id, ingredient, qty - qty / 20, std::nullopt, "");
+    }
   }
 
   // Waste logged from the dashboard since the opening counts, one entry today; none takes a line under its level.
