@@ -13,6 +13,7 @@
 # 6. A Downloads folder that cannot be made: the export says it failed.
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
 # 6c. Someone is added from the Employees screen and listed.
+# 6d. A business signed up with the code from the outbox goes through the set-up wizard to the dashboard.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -240,6 +241,25 @@ TAVRO_START_PATH=/staff/employees start_program log.staff staff
 wid=$(find_window)
 wait_for "$work/log.staff" "probe: employee added and listed" 180
 shot staff-employee-en
+close_program "$wid"
+
+# ---- 6d. sign-up and the set-up wizard --------------------------------------------------------------------
+api=http://127.0.0.1:8787/api/public/signup
+json_field() { /usr/bin/python3 -c "import json,sys; print(json.load(sys.stdin)['$1'])"; }
+signup_id=$(curl -sf -H 'Content-Type: application/json' "$api/start" \
+  -d "{\"business_name\":\"New Roastery\",\"name\":\"Window Owner\",\"email\":\"wizard@desktop.test\",\"phone\":\"01002223333\",\"password\":\"$password\"}" |
+  json_field signup_id) || fail "sign-up did not start"
+[ "$(stat -c %a "$work/demo.db.outbox")" = 600 ] || fail "the outbox is readable by others"
+code=$(tail -n 1 "$work/demo.db.outbox" | json_field code)
+signup_token=$(curl -sf -H 'Content-Type: application/json' "$api/verify" \
+  -d "{\"signup_id\":\"$signup_id\",\"code\":\"$code\"}" | json_field signup_token) || fail "the code was refused"
+curl -sf -o /dev/null -H 'Content-Type: application/json' "$api/complete" -d "{\"signup_token\":\"$signup_token\"}" ||
+  fail "sign-up did not complete"
+! grep -qF "$code" "$work/log.service" || fail "the sign-up code reached the service log"
+TAVRO_START_PATH=/ start_program log.wizard wizard
+wid=$(find_window)
+wait_for "$work/log.wizard" "probe: wizard finished" 180
+shot wizard-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------
