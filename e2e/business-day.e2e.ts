@@ -90,7 +90,7 @@ describe.skipIf(!serviceAvailable())('the business day of a branch against tavro
     await period.click()
     await page.getByText('A day runs until 03:00 the next morning.').waitFor()
     const grid = page.locator('[data-slot="range-calendar"] [role="grid"]')
-    const cell = (day: number) => grid.getByRole('gridcell', { name: String(day), exact: true })
+    const cell = (day: number) => grid.getByRole('button').filter({ hasText: new RegExp(`^${day}$`) })
     expect(await cell(night.day).last().isDisabled()).toBe(true)
     await page.keyboard.press('Escape')
 

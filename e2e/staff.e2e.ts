@@ -33,6 +33,27 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
 
   const table = (page: Page) => page.getByRole('table', { name: 'Employees' })
 
+  it(
+    'offers Make employee on Users for an account not yet on the staff records',
+    { timeout: 90_000 },
+    async () => {
+      const page = await signedIn()
+      await page.goto(`${service.url}/access/users`)
+      await page.getByRole('button', { name: 'Actions for Salma Ibrahim' }).click()
+      await page.getByRole('menuitem', { name: 'Make employee' }).click()
+      await page.waitForURL((url) => url.pathname === '/staff/employees' && url.searchParams.has('edit'))
+      const dialog = page.getByRole('dialog')
+      await dialog.getByRole('heading', { name: 'Make employee' }).waitFor()
+      await dialog.getByRole('button', { name: 'Cancel' }).click()
+      // An account already on the staff records is not offered.
+      await page.goto(`${service.url}/access/users`)
+      await page.getByRole('button', { name: 'Actions for Karim Mansour' }).click()
+      await page.getByRole('menuitem').first().waitFor()
+      expect(await page.getByRole('menuitem', { name: 'Make employee' }).count()).toBe(0)
+      await page.context().close()
+    },
+  )
+
   it('makes the waiter an employee with a salary and its first pay', { timeout: 90_000 }, async () => {
     const page = await signedIn()
     await page.goto(`${service.url}/staff/employees`)
@@ -69,6 +90,41 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
     await dialog.getByLabel('Kind').click()
     await page.getByRole('option', { name: 'Tavro user' }).click()
     expect(await page.getByRole('option', { name: /Salma Ibrahim/ }).count()).toBe(0)
+    await page.context().close()
+  })
+
+  it('filters by status and department, and keeps departments', { timeout: 90_000 }, async () => {
+    const page = await signedIn()
+    await page.goto(`${service.url}/staff/employees`)
+    await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
+    // A signed-in phone is signed out from its row, after the question.
+    const signOuts = page.getByRole('button', { name: /^Sign .*'s phone out$/ })
+    const before = await signOuts.count()
+    expect(before).toBeGreaterThan(0)
+    await signOuts.first().click()
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Sign the phone out' }).click()
+    await page.getByText('Phone signed out').first().waitFor()
+    await expect.poll(() => signOuts.count()).toBe(before - 1)
+
+    await page.getByLabel('Department', { exact: true }).selectOption({ label: 'Kitchen' })
+    await page.waitForURL((url) => url.searchParams.has('dept'))
+    await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
+    expect(await table(page).getByText('Nour El-Din', { exact: true }).count()).toBe(0)
+    await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Terminated' })
+    await page.waitForURL((url) => url.searchParams.get('status') === 'terminated')
+    expect(await table(page).getByText('Ahmed Samir', { exact: true }).count()).toBe(0)
+
+    const panel = page.getByRole('region', { name: 'Departments' })
+    await panel.getByLabel('New department').fill('Delivery')
+    await panel.getByRole('button', { name: 'Add department' }).click()
+    await panel.getByText('Delivery', { exact: true }).waitFor()
+    // A department with staff is refused; the empty new one goes.
+    await panel.getByRole('button', { name: 'Delete Kitchen' }).click()
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click()
+    await panel.getByText('Kitchen', { exact: true }).waitFor()
+    await panel.getByRole('button', { name: 'Delete Delivery' }).click()
+    await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click()
+    await panel.getByText('Delivery', { exact: true }).waitFor({ state: 'detached' })
     await page.context().close()
   })
 

@@ -34,9 +34,19 @@ export const SIGNED_OUT_VIEW: PermissionView = {
 
 let view: PermissionView = SIGNED_OUT_VIEW
 const listeners = new Set<() => void>()
+// Set by the staff set-up checklist, which the access answer does not carry; kept across its refreshes.
+let setupIncomplete = false
 
 export function publishPermissionView(next: PermissionView) {
-  view = next
+  view = { ...next, staffSetupIncomplete: next.staffSetupIncomplete || setupIncomplete }
+  for (const listener of listeners) listener()
+}
+
+/** The staff set-up checklist has (or no longer has) steps left. */
+export function publishStaffSetupIncomplete(incomplete: boolean) {
+  if (setupIncomplete === incomplete) return
+  setupIncomplete = incomplete
+  view = { ...view, staffSetupIncomplete: incomplete }
   for (const listener of listeners) listener()
 }
 

@@ -24,6 +24,7 @@ export const STALE_REFUSALS: ReadonlySet<string> = new Set([
   'NO_SWAP_TO_CANCEL', 'OPEN_SHIFT_CLOSED', 'NO_COVER_WAITING', 'NO_OVERTIME_WAITING', 'PAYSLIP_ALREADY_PAID',
   'TRANSFER_CHANGED', 'TRANSFER_STEP_NOT_OPEN', 'RECORD_CHANGED',
   'FLAG_ALREADY_REVIEWED',
+  'STOCKTAKE_NOT_OPEN', 'PURCHASE_ORDER_NOT_OPEN',
 ])
 
 /** Refusals that only the provider can lift; their notification offers "Contact Tavro". */

@@ -57,13 +57,13 @@ export function TimeZonePicker({ value, onChange, id, disabled, ...rest }: TimeZ
           <ChevronsUpDownIcon aria-hidden className="opacity-50" />
         </Button>
       </PopoverTrigger>
-      <PopoverContent className="w-80 p-2" align="start">
+      <PopoverContent className="w-80 p-2" align="start" aria-label={t('timezones.choose')}>
         <input
           autoFocus
           type="search"
           aria-label={t('timezones.search')}
           placeholder={t('timezones.search')}
-          className="mb-2 h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
+          className="mb-2 h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
           value={query}
           onChange={(e) => setQuery(e.target.value)}
         />

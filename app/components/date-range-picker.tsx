@@ -1,8 +1,8 @@
 import { useId } from 'react'
 import { useTranslation } from 'react-i18next'
 import { payPeriodRange } from '@/app/core'
-import { usePreferences } from '@/app/preferences/app-preferences'
-import { businessDate } from '@/app/time/business-calendar'
+import { businessDayAt } from '@/app/time/business-day'
+import { useDayRule } from '@/app/time/use-business-day'
 import {
   DEFAULT_QUICK_RANGES,
   isReversed,
@@ -32,8 +32,8 @@ export function DateRangePicker({
 }: DateRangePickerProps) {
   const { t } = useTranslation()
   const id = useId()
-  const zone = usePreferences((p) => p.activeTimezone)
-  const today = businessDate(zone)
+  // Today is the business day in scope: before a 03:00 day start, still yesterday's date.
+  const today = businessDayAt(useDayRule()).date
   const pay: PayPeriodSource = { periodStartDay, payPeriod: payPeriodRange }
   const selected = matchingQuickRange(ranges, value, today, pay)
 

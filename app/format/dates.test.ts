@@ -54,6 +54,16 @@ describe('dates and times in the business zone', () => {
     expect(when('en', CAIRO, Date.UTC(2025, 2, 5, 22, 30), now)).toBe('12:30 AM')
   })
 
+  it("keeps the night on the evening's day where days start at 03:00", () => {
+    const at3 = { cutover: 180, from: null, previous: 180 }
+    const night = Date.UTC(2025, 2, 6, 23, 30) // 01:30 on 7 March in Cairo
+    const evening = Date.UTC(2025, 2, 6, 18, 0) // 20:00 on 6 March
+    expect(when('en', CAIRO, evening, night, at3)).toBe('8:00 PM')
+    expect(when('en', CAIRO, evening, night)).toBe('06 Mar · 8:00 PM') // days from midnight: yesterday
+    // At 03:10 the evening is yesterday's.
+    expect(when('en', CAIRO, evening, Date.UTC(2025, 2, 7, 1, 10), at3)).toBe('06 Mar · 8:00 PM')
+  })
+
   it('labels chart points by granularity', () => {
     expect(chartLabel('en', CAIRO, evening, 'hourly')).toBe('6 Mar, 9:30 PM')
     expect(chartLabel('en', CAIRO, evening, 'daily')).toBe('6 Mar')

@@ -1,5 +1,6 @@
 import type { Language } from '@/app/preferences/app-preferences'
-import { businessDate, localParts } from '@/app/time/business-calendar'
+import { localParts } from '@/app/time/business-calendar'
+import { businessDayAt, MIDNIGHT, type DayStart } from '@/app/time/business-day'
 import { MISSING, isolate, localeOf } from './numbers'
 
 // Dates and times of the business. The wall clock comes from the core's calendar (the tills' tz
@@ -63,12 +64,22 @@ export const dateTime = (language: Language, zone: string, value: Instant) =>
 export const fullDateTime = (language: Language, zone: string, value: Instant) =>
   withZone(language, zone, value, { ...DAY_MONTH_YEAR, ...CLOCK })
 
-/** The time alone on the current business day; otherwise the day (and year when it differs) · time. */
-export function when(language: Language, zone: string, value: Instant, now: number = Date.now()): string {
+/**
+ * The time alone on the current business day; otherwise the day (and year when it differs) · time. The
+ * day follows the place's day start: where days start at 03:00, 01:30 tonight is still "today".
+ */
+export function when(
+  language: Language,
+  zone: string,
+  value: Instant,
+  now: number = Date.now(),
+  dayStart: DayStart = MIDNIGHT,
+): string {
   const ms = toMillis(value)
   if (ms === null) return MISSING
-  const day = businessDate(zone, ms)
-  const today = businessDate(zone, now)
+  const rule = { zone, ...dayStart }
+  const day = businessDayAt(rule, ms).date
+  const today = businessDayAt(rule, now).date
   const clock = time(language, zone, ms)
   if (day === today) return clock
   const yearOf = (d: string) => d.slice(0, -6) // "YYYY-MM-DD" less "-MM-DD"
@@ -151,6 +162,15 @@ export function weekdayOf(language: Language, day: string): string {
   noon.setUTCFullYear(year, month - 1, date)
   noon.setUTCHours(12)
   return spell(language, noon, { weekday: 'long' })
+}
+
+/** A business day ("YYYY-MM-DD") named in full, for listeners: "Tuesday, 15 December 2026". */
+export function dayName(language: Language, day: string): string {
+  const [year, month, date] = day.split('-').map(Number) as [number, number, number]
+  const noon = new Date(0)
+  noon.setUTCFullYear(year, month - 1, date)
+  noon.setUTCHours(12)
+  return spell(language, noon, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
 }
 
 /** The narrow weekday names of a Saturday-first week, in the language. */

@@ -1,6 +1,7 @@
 import { useMemo } from 'react'
 import { useTranslation } from 'react-i18next'
 import { languageOfTag, usePreferences, type Language } from '@/app/preferences/app-preferences'
+import { MIDNIGHT, type DayStart } from '@/app/time/business-day'
 import * as dates from './dates'
 import * as numbers from './numbers'
 
@@ -11,7 +12,7 @@ export { type ChartGranularity } from './dates'
  * The formatting functions bound to one language and business time zone. Screens take them from
  * `useFormat()`, so every amount, date and time on the page is written the same way.
  */
-export function createFormat(language: Language, zone: string) {
+export function createFormat(language: Language, zone: string, dayStart: DayStart = MIDNIGHT) {
   return {
     language,
     zone,
@@ -31,7 +32,7 @@ export function createFormat(language: Language, zone: string) {
     time: (instant: dates.Instant) => dates.time(language, zone, instant),
     dateTime: (instant: dates.Instant) => dates.dateTime(language, zone, instant),
     fullDateTime: (instant: dates.Instant) => dates.fullDateTime(language, zone, instant),
-    when: (instant: dates.Instant, now?: number) => dates.when(language, zone, instant, now),
+    when: (instant: dates.Instant, now?: number) => dates.when(language, zone, instant, now, dayStart),
     duration: (milliseconds: number | null | undefined) => dates.duration(language, milliseconds),
     elapsed: (from: dates.Instant, to?: dates.Instant) => dates.elapsed(language, from, to),
     chartLabel: (instant: dates.Instant, granularity: dates.ChartGranularity) =>
@@ -41,6 +42,7 @@ export function createFormat(language: Language, zone: string) {
     monthTitle: (year: number, month: number) => dates.monthTitle(language, year, month),
     weekdayInitials: () => dates.weekdayInitials(language),
     weekday: (day: string) => dates.weekdayOf(language, day),
+    dayName: (day: string) => dates.dayName(language, day),
     currencyLabel: (code?: string) => numbers.currencyLabel(language, code),
     initials: numbers.initials,
     unitLabel: numbers.unitLabel,
@@ -57,7 +59,8 @@ export function useFormat(): Format {
   const { i18n } = useTranslation()
   const language = languageOfTag(i18n.language)
   const zone = usePreferences((p) => p.activeTimezone)
-  return useMemo(() => createFormat(language, zone), [language, zone])
+  const dayStart = usePreferences((p) => p.activeDayStart)
+  return useMemo(() => createFormat(language, zone, dayStart), [language, zone, dayStart])
 }
 export * from './unit-cost'
 export * from './search'

@@ -4,14 +4,14 @@ import { Button } from '@/app/ui/button'
 import { AccountMenu } from './account-menu'
 import { LanguageToggle } from './language-toggle'
 import { ScopeBar } from './scope-bar'
-import { useSidebar } from './sidebar-context'
+import { SIDEBAR_ID, useSidebar } from './sidebar-context'
 import { ThemeMenu } from './theme-menu'
 
 const isMac = typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform)
 
 export function AppHeader({ onOpenPalette }: { onOpenPalette: () => void }) {
   const { t } = useTranslation()
-  const { toggle, isMobile } = useSidebar()
+  const { toggle, isMobile, open, openMobile } = useSidebar()
   return (
     <header className="sticky top-0 z-30 flex h-14 shrink-0 items-center gap-2 border-b border-border bg-background/95 px-3 backdrop-blur sm:px-4">
       <Button
@@ -19,6 +19,8 @@ export function AppHeader({ onOpenPalette }: { onOpenPalette: () => void }) {
         size="icon"
         onClick={toggle}
         aria-label={t('layout.sidebar.toggle', 'Toggle sidebar')}
+        aria-expanded={isMobile ? openMobile : open}
+        aria-controls={isMobile ? undefined : SIDEBAR_ID}
       >
         <PanelLeftIcon aria-hidden className="rtl:-scale-x-100" />
       </Button>

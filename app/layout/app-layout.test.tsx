@@ -40,14 +40,39 @@ describe('application layout', () => {
     preferencesStore.set({ scopePreset: '30d', selectedBranchId: null })
   })
 
-  it('Ctrl+B folds the sidebar to icons, remembers it, and writes the sidebar_state cookie', async () => {
+  it('Ctrl+B folds the sidebar to icons, remembers it, writes the sidebar_state cookie, and the toggle says so', async () => {
     await renderApp('/')
     const sidebar = await screen.findByRole('complementary', { name: 'Navigation' })
+    const toggle = screen.getByRole('button', { name: 'Toggle sidebar' })
     expect(sidebar).toHaveAttribute('data-state', 'expanded')
+    expect(toggle).toHaveAttribute('aria-expanded', 'true')
+    expect(toggle).toHaveAttribute('aria-controls', sidebar.id)
     await userEvent.keyboard('{Control>}b{/Control}')
     expect(sidebar).toHaveAttribute('data-state', 'collapsed')
+    expect(toggle).toHaveAttribute('aria-expanded', 'false')
     expect(preferencesStore.get().sidebarCollapsed).toBe(true)
     expect(document.cookie).toContain('sidebar_state=false')
+  })
+
+  it('the pickers say plainly when the screen shown does not read them', async () => {
+    publishPermissionView({ ...SIGNED_OUT_VIEW, owner: true, permissions: new Set(['inventory.read']) })
+    const { router } = await renderApp('/inventory/settings')
+    await screen.findByRole('heading', { name: /Inventory settings/ })
+    const period = screen.getByRole('button', { name: /^Period:/ })
+    const branch = screen.getByRole('button', { name: /^Branch:/ })
+    expect(period).toHaveAccessibleDescription('Not used on this screen')
+    expect(branch).toHaveAccessibleDescription('Not used on this screen')
+    // The ingredients read the branch (their stock there), not the period.
+    await act(() => router.navigate({ to: '/inventory/ingredients' }))
+    await screen.findByRole('heading', { name: 'Ingredients' })
+    expect(screen.getByRole('button', { name: /^Branch:/ })).not.toHaveAccessibleDescription()
+    expect(screen.getByRole('button', { name: /^Period:/ })).toHaveAccessibleDescription(
+      'Not used on this screen',
+    )
+    // A page still being built claims nothing.
+    await act(() => router.navigate({ to: '/orders' }))
+    await screen.findByRole('heading', { name: 'Orders' })
+    expect(screen.getByRole('button', { name: /^Period:/ })).not.toHaveAccessibleDescription()
   })
 
   it('shows the not-found page inside the layout for an unknown address', async () => {

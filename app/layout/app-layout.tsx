@@ -5,6 +5,7 @@ import { usePermissions } from '@/app/access/use-permissions'
 import { ErrorState } from '@/app/components/error-state'
 import { useLiveUpdates } from '@/app/live/live-updates'
 import { useFirstRunRedirect } from '@/app/session/first-run'
+import { useStaffSetupWatch } from '@/app/staff/setup-checklist'
 import { TooltipProvider } from '@/app/ui/tooltip'
 import { AppFooter } from './app-footer'
 import { AppHeader } from './app-header'
@@ -12,7 +13,7 @@ import { AppSidebar } from './app-sidebar'
 import { CommandPalette, usePaletteShortcut } from './command-palette'
 import { useLayoutStart } from './layout-start'
 import { SidebarProvider } from './sidebar-context'
-import { focusPageStart, watchFocus } from '@/app/ui/focus-return'
+import { focusPageStart, reachedByNavigation, watchFocus } from '@/app/ui/focus-return'
 
 /** The frame around every signed-in screen: sidebar, header with the scope bar, content, footer. */
 export function AppLayout() {
@@ -20,6 +21,7 @@ export function AppLayout() {
   useFirstRunRedirect()
   const { branchId } = useSearch({ strict: false }) as { branchId?: string }
   useLiveUpdates(branchId)
+  useStaffSetupWatch()
   const { t } = useTranslation()
   const permissionView = usePermissions()
   const [paletteOpen, setPaletteOpen] = useState(false)
@@ -72,9 +74,10 @@ function useFocusOnNavigation() {
   const first = useRef(true)
   useEffect(() => watchFocus(), [])
   useEffect(() => {
+    // A fresh load leaves the focus to the browser; arriving from another page (signing in) moves it.
     if (first.current) {
       first.current = false
-      return
+      if (!reachedByNavigation()) return
     }
     // The page may still be loading its code; wait for its heading, a little.
     let frames = 0

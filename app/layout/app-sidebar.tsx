@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next'
 import { scopeOf } from '@/app/routes/scope-search'
 import { cn } from '@/app/ui/cn'
 import { Sheet, SheetContent, SheetDescription, SheetTitle } from '@/app/ui/sheet'
-import { useSidebar } from './sidebar-context'
+import { SIDEBAR_ID, useSidebar } from './sidebar-context'
 import { SidebarNav } from './sidebar-nav'
 import { useVisibleNavigation } from './use-navigation'
 
@@ -54,6 +54,7 @@ export function AppSidebar() {
 
   return (
     <aside
+      id={SIDEBAR_ID}
       data-state={open ? 'expanded' : 'collapsed'}
       aria-label={t('layout.sidebar.title', 'Navigation')}
       className={cn(

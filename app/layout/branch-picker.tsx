@@ -6,6 +6,7 @@ import { branchOptions, type ScopeBranch } from '@/app/scope/branch-rules'
 import { useScopeBranches } from '@/app/scope/scope-data'
 import { useScope } from '@/app/scope/use-scope'
 import { Button } from '@/app/ui/button'
+import { cn } from '@/app/ui/cn'
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -14,6 +15,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from '@/app/ui/dropdown-menu'
+import { useIgnoredPickers } from './screen-scope'
 
 export function BranchPicker() {
   const { t } = useTranslation()
@@ -21,6 +23,7 @@ export function BranchPicker() {
   const nameOf = useLocalName()
   const pathname = useRouterState({ select: (s) => s.location.pathname })
   const { data, isLoading, isError, refetch } = useScopeBranches()
+  const ignored = useIgnoredPickers().branch
   const { branches, warehouses } = branchOptions(data ?? [], pathname)
   const selected = [...branches, ...warehouses].find((b) => b.id === scope.branchId)
   // A failed read says so (the service may be down) instead of offering "All branches" alone; the
@@ -50,8 +53,11 @@ export function BranchPicker() {
         <Button
           variant="outline"
           size="sm"
-          className="max-w-56 justify-between"
+          className={cn('max-w-56 justify-between', ignored && 'border-dashed text-muted-foreground')}
           aria-label={t('scope.branchNamed', { value: label })}
+          aria-description={ignored ? t('scope.ignoredHere') : undefined}
+          title={ignored ? t('scope.ignoredHere') : undefined}
+          data-ignored={ignored || undefined}
         >
           {failed ? (
             <TriangleAlertIcon aria-hidden className="text-destructive" />

@@ -60,9 +60,11 @@ describe('navigation visibility', () => {
     for (const l of declared) {
       // A repeated list would go stale the day the route's changes.
       expect(l.permissions, l.to).toBeUndefined()
+      // (with set-up left, so the set-up entry is offered at all)
+      const left = { staffSetupIncomplete: true }
       for (const capability of routeRequires(l.to)!)
-        expect(isLeafVisible(l, view([capability])), `${l.to} with ${capability}`).toBe(true)
-      expect(isLeafVisible(l, view(['unrelated.capability'])), l.to).toBe(false)
+        expect(isLeafVisible(l, view([capability], left)), `${l.to} with ${capability}`).toBe(true)
+      expect(isLeafVisible(l, view(['unrelated.capability'], left)), l.to).toBe(false)
     }
     // Even an entry that names its own list follows the route's.
     const stale: NavLeaf = { ...declared[0]!, permissions: ['orders.read'] }

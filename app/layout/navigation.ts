@@ -156,7 +156,7 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: WarehouseIcon,
         base: '/inventory',
         leaves: [
-          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today', ['inventory.read']),
+          leaf('nav.inventoryToday', 'Today', WarehouseIcon, '/inventory/today'),
           leaf('nav.inventoryCounts', 'Stock counts', WarehouseIcon, '/inventory/counts', [
             'inventory.counts.read',
           ]),
@@ -165,7 +165,7 @@ export const NAVIGATION: readonly NavGroup[] = [
             'purchasing.orders.read',
             'purchasing.suppliers.read',
           ]),
-          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste', ['inventory.waste.read']),
+          leaf('nav.inventoryWaste', 'Waste', WarehouseIcon, '/inventory/waste'),
           leaf('nav.inventoryTransfers', 'Transfers', WarehouseIcon, '/inventory/transfers', [
             'inventory.transfers.read',
           ]),
@@ -200,14 +200,14 @@ export const NAVIGATION: readonly NavGroup[] = [
         icon: UsersRoundIcon,
         base: '/staff',
         leaves: [
-          leaf('nav.staffSetup', 'Set-up', UsersRoundIcon, '/staff/setup', ['hr.rules.edit'], {
+          leaf('nav.staffSetup', 'Set-up', UsersRoundIcon, '/staff/setup', undefined, {
             setupOnly: true,
           }),
           leaf('nav.staffEmployees', 'Employees', UsersRoundIcon, '/staff/employees'),
           leaf('nav.staffAttendance', 'Attendance', UsersRoundIcon, '/staff/attendance', [
             'hr.attendance.read',
           ]),
-          leaf('nav.staffShifts', 'Work shifts', UsersRoundIcon, '/staff/shifts', ['hr.schedule.read']),
+          leaf('nav.staffShifts', 'Work shifts', UsersRoundIcon, '/staff/shifts'),
           leaf('nav.staffTeam', 'Team', UsersRoundIcon, '/staff/team', ['hr.attendance.read']),
           leaf('nav.staffApprovals', 'Approvals', UsersRoundIcon, '/staff/approvals', [
             'hr.leave.edit',
@@ -228,7 +228,7 @@ export const NAVIGATION: readonly NavGroup[] = [
             'hr.attendance.read',
             'hr.payroll.read',
           ]),
-          leaf('nav.staffRules', 'Rules', UsersRoundIcon, '/staff/rules', ['hr.rules.edit', 'hr.rules.view']),
+          leaf('nav.staffRules', 'Rules', UsersRoundIcon, '/staff/rules'),
         ],
       },
     ],

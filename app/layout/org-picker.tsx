@@ -31,7 +31,7 @@ export function OrgPicker() {
           <ChevronsUpDownIcon aria-hidden className="opacity-50" />
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="start" className="w-64 p-0">
+      <PopoverContent align="start" className="w-64 p-0" aria-label={t('scope.selectShop', 'Select a shop')}>
         <Command label={t('scope.selectShop', 'Select a shop')}>
           <Command.Input
             placeholder={t('scope.searchShops', 'Search shops…')}

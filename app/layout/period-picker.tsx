@@ -1,16 +1,17 @@
 import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from 'lucide-react'
-import { useMemo, useState } from 'react'
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react'
 import { useTranslation } from 'react-i18next'
 import { useFormat } from '@/app/format'
 import type { ScopePreset } from '@/app/preferences/app-preferences'
 import { compareDays, dayKey, type BusinessDay } from '@/app/scope/business-calendar'
 import { parseDayKey } from '@/app/time/business-calendar'
 import { businessDayAt, businessDayOf, businessDayView, type DayRule } from '@/app/time/business-day'
-import { monthGrid, nextRangeDraft, type RangeDraft } from '@/app/scope/calendar-grid'
+import { monthGrid, moveFocus, nextRangeDraft, type RangeDraft } from '@/app/scope/calendar-grid'
 import { useScope } from '@/app/scope/use-scope'
 import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 import { Popover, PopoverContent, PopoverTrigger } from '@/app/ui/popover'
+import { useIgnoredPickers } from './screen-scope'
 
 const PRESETS: { value: Exclude<ScopePreset, 'custom'>; key: string; label: string }[] = [
   { value: 'today', key: 'scope.preset.today', label: 'Today' },
@@ -25,6 +26,7 @@ export function PeriodPicker() {
   const scope = useScope()
   const format = useFormat()
   const [open, setOpen] = useState(false)
+  const ignored = useIgnoredPickers().period
   // Days that start after midnight say so, on the button and beside the presets.
   const dayStartsAt = useMemo(() => businessDayView(scope.dayRule).dayEndsAt, [scope.dayRule])
   const until = dayStartsAt && (scope.preset === 'today' || scope.preset === 'yesterday')
@@ -50,7 +52,15 @@ export function PeriodPicker() {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button variant="outline" size="sm" aria-label={t('scope.periodNamed', { value: text })}>
+        <Button
+          variant="outline"
+          size="sm"
+          className={cn(ignored && 'border-dashed text-muted-foreground')}
+          aria-label={t('scope.periodNamed', { value: text })}
+          aria-description={ignored ? t('scope.ignoredHere') : undefined}
+          title={ignored ? t('scope.ignoredHere') : undefined}
+          data-ignored={ignored || undefined}
+        >
           <CalendarIcon aria-hidden />
           {label}
           {until && (
@@ -58,7 +68,11 @@ export function PeriodPicker() {
           )}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="start" className="flex w-auto flex-col gap-3 p-3 sm:flex-row">
+      <PopoverContent
+        align="start"
+        className="flex w-auto flex-col gap-3 p-3 sm:flex-row"
+        aria-label={t('scope.periodNamed', { value: text })}
+      >
         <div className="flex flex-col gap-1 sm:w-36">
           {PRESETS.map((p) => (
             <Button
@@ -99,9 +113,9 @@ type RangeCalendarProps = {
   onApply: (from: Date, to: Date) => void
 }
 
-/** A month calendar of business days: weeks from Saturday, future days disabled. */
+/** A month calendar of business days: weeks from Saturday, future days disabled, arrow keys between days. */
 export function RangeCalendar({ dayRule, initial, onApply }: RangeCalendarProps) {
-  const { t } = useTranslation()
+  const { t, i18n } = useTranslation()
   const format = useFormat()
   const weekdays = useMemo(() => format.weekdayInitials(), [format])
   const dayAt = (instant: Date) => parseDayKey(businessDayAt(dayRule, instant).date)
@@ -109,17 +123,34 @@ export function RangeCalendar({ dayRule, initial, onApply }: RangeCalendarProps)
   const [draft, setDraft] = useState<RangeDraft>(() =>
     initial ? { start: dayAt(initial.from), end: dayAt(initial.to) } : { start: null, end: null },
   )
-  const [view, setView] = useState(() => ({
-    year: (draft.start ?? today).year,
-    month: (draft.start ?? today).month,
-  }))
+  // The one day in the grid that takes Tab; the month shown follows it.
+  const [focus, setFocus] = useState<BusinessDay>(() => draft.start ?? today)
+  const [view, setView] = useState(() => ({ year: focus.year, month: focus.month }))
+  const gridRef = useRef<HTMLDivElement>(null)
+  const moved = useRef(false)
+  useEffect(() => {
+    if (!moved.current) return
+    moved.current = false
+    gridRef.current?.querySelector<HTMLElement>(`[data-day="${dayKey(focus)}"]`)?.focus()
+  }, [focus])
   const weeks = monthGrid(view.year, view.month)
   const monthTitle = format.monthTitle(view.year, view.month)
-  const shiftMonth = (delta: number) =>
-    setView((v) => {
-      const d = new Date(Date.UTC(v.year, v.month + delta, 1))
-      return { year: d.getUTCFullYear(), month: d.getUTCMonth() }
-    })
+  const showMonth = (year: number, month: number) => {
+    setView({ year, month })
+    setFocus((f) => (f.year === year && f.month === month ? f : { year, month, day: 1 }))
+  }
+  const shiftMonth = (delta: number) => {
+    const d = new Date(Date.UTC(view.year, view.month + delta, 1))
+    showMonth(d.getUTCFullYear(), d.getUTCMonth())
+  }
+  const onGridKey = (event: ReactKeyboardEvent) => {
+    const next = moveFocus(focus, event.key, i18n.dir() === 'rtl', today)
+    if (!next) return
+    event.preventDefault()
+    moved.current = true
+    setFocus(next)
+    setView({ year: next.year, month: next.month })
+  }
   const inRange = (d: BusinessDay) =>
     draft.start !== null &&
     draft.end !== null &&
@@ -141,7 +172,9 @@ export function RangeCalendar({ dayRule, initial, onApply }: RangeCalendarProps)
         >
           <ChevronLeftIcon aria-hidden className="rtl:-scale-x-100" />
         </Button>
-        <span className="text-sm font-medium">{monthTitle}</span>
+        <span className="text-sm font-medium" aria-live="polite">
+          {monthTitle}
+        </span>
         <Button
           variant="ghost"
           size="icon"
@@ -152,33 +185,53 @@ export function RangeCalendar({ dayRule, initial, onApply }: RangeCalendarProps)
           <ChevronRightIcon aria-hidden className="rtl:-scale-x-100" />
         </Button>
       </div>
-      <div role="grid" aria-label={monthTitle} className="grid grid-cols-7 gap-y-1 text-center text-sm">
-        {weekdays.map((name, i) => (
-          <span key={i} role="columnheader" className="text-xs text-muted-foreground">
-            {name}
-          </span>
+      <div
+        ref={gridRef}
+        role="grid"
+        aria-label={monthTitle}
+        onKeyDown={onGridKey}
+        className="flex flex-col gap-y-1 text-center text-sm"
+      >
+        <div role="row" className="grid grid-cols-7">
+          {weekdays.map((name, i) => (
+            <span key={i} role="columnheader" className="text-xs text-muted-foreground">
+              {name}
+            </span>
+          ))}
+        </div>
+        {weeks.map((week) => (
+          <div role="row" key={dayKey(week[0]!)} className="grid grid-cols-7">
+            {week.map((cell) => {
+              const key = dayKey(cell)
+              const future = compareDays(cell, today) > 0
+              const selected = isEdge(cell) || inRange(cell)
+              return (
+                <span role="gridcell" key={key} aria-selected={selected}>
+                  <button
+                    type="button"
+                    data-day={key}
+                    tabIndex={compareDays(cell, focus) === 0 ? 0 : -1}
+                    disabled={future}
+                    aria-label={format.dayName(key)}
+                    aria-current={compareDays(cell, today) === 0 ? 'date' : undefined}
+                    onClick={() => {
+                      setFocus(cell)
+                      setDraft((d) => nextRangeDraft(d, cell))
+                    }}
+                    className={cn(
+                      'mx-auto flex size-8 items-center justify-center rounded-md tabular-nums hover:bg-accent disabled:pointer-events-none disabled:opacity-30',
+                      !cell.inMonth && 'text-muted-foreground/60',
+                      inRange(cell) && 'bg-accent',
+                      isEdge(cell) && 'bg-primary text-primary-foreground hover:bg-primary',
+                    )}
+                  >
+                    {cell.day}
+                  </button>
+                </span>
+              )
+            })}
+          </div>
         ))}
-        {weeks.flat().map((cell) => {
-          const future = compareDays(cell, today) > 0
-          return (
-            <button
-              key={`${cell.year}-${cell.month}-${cell.day}`}
-              type="button"
-              role="gridcell"
-              disabled={future}
-              aria-selected={isEdge(cell) || inRange(cell)}
-              onClick={() => setDraft((d) => nextRangeDraft(d, cell))}
-              className={cn(
-                'mx-auto flex size-8 items-center justify-center rounded-md tabular-nums hover:bg-accent disabled:pointer-events-none disabled:opacity-30',
-                !cell.inMonth && 'text-muted-foreground/60',
-                inRange(cell) && 'bg-accent',
-                isEdge(cell) && 'bg-primary text-primary-foreground hover:bg-primary',
-              )}
-            >
-              {cell.day}
-            </button>
-          )
-        })}
       </div>
       <Button
         size="sm"

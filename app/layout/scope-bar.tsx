@@ -34,7 +34,11 @@ export function ScopeBar({ narrow }: { narrow: boolean }) {
             {t('layout.filters', 'Filters')}
           </Button>
         </PopoverTrigger>
-        <PopoverContent align="start" className="flex w-auto flex-col items-stretch gap-2 p-3">
+        <PopoverContent
+          align="start"
+          className="flex w-auto flex-col items-stretch gap-2 p-3"
+          aria-label={t('layout.filters', 'Filters')}
+        >
           <ScopeControls />
         </PopoverContent>
       </Popover>

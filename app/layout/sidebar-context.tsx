@@ -3,6 +3,8 @@ import { preferences, usePreferences } from '@/app/preferences/app-preferences'
 import { NARROW_QUERY, useMediaQuery } from './use-media-query'
 
 export const SIDEBAR_COOKIE = 'sidebar_state'
+/** The wide sidebar's element id, for the toggle's `aria-controls`. */
+export const SIDEBAR_ID = 'app-sidebar'
 const SIDEBAR_COOKIE_MAX_AGE = 60 * 60 * 24 * 7
 
 type SidebarState = {

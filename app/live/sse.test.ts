@@ -8,6 +8,7 @@ describe('the cached answers an event makes stale', () => {
     ['branch.settings_changed', ['/branches']],
     ['org.settings_changed', ['/orgs', '/branches']],
     ['inventory.catalog_changed', ['/inventory', '/stocktakes', '/purchasing', '/reports', '/costing']],
+    ['inventory.stock_changed', ['/inventory', '/stocktakes', '/purchasing', '/reports']],
     ['access.changed', ['/authz', '/users']],
     ['ticket.table_changed', ['/floor', '/open-tickets']],
     ['staff.employee_changed', ['/staff']],

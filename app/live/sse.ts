@@ -74,5 +74,7 @@ export function stalePrefixes(event: string): readonly string[] | 'all' {
   // The catalogue's writes change stock, counts, orders, reports and every recipe cost built on an ingredient.
   if (event === 'inventory.catalog_changed')
     return ['/inventory', '/stocktakes', '/purchasing', '/reports', '/costing']
+  // A movement on the ledger: stock, counts' book figures, reorder suggestions and the stock reports.
+  if (event === 'inventory.stock_changed') return ['/inventory', '/stocktakes', '/purchasing', '/reports']
   return []
 }

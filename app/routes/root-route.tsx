@@ -2,6 +2,7 @@ import { Outlet, createRootRouteWithContext, useRouterState } from '@tanstack/re
 import type { QueryClient } from '@tanstack/react-query'
 import { useEffect } from 'react'
 import { useTranslation } from 'react-i18next'
+import { notePageShown } from '@/app/ui/focus-return'
 import { Toaster } from '@/app/ui/toaster'
 import { NotFoundPage } from '@/app/components/not-found-page'
 import { useCurrentUser } from '@/app/session/current-user'
@@ -15,6 +16,8 @@ declare module '@tanstack/react-router' {
     title?: string
     /** A list screen: scroll positions are kept per full address (each filtered view its own). */
     list?: boolean
+    /** Which header pickers a built screen reads (absent on placeholders and frames). */
+    scope?: { branch: boolean; period: boolean }
   }
 }
 
@@ -33,6 +36,9 @@ function RootComponent() {
     const product = t('common.productTitle', 'Tavro POS')
     document.title = titleKey ? t('common.pageTitle', { page: t(titleKey), product }) : product
   }, [user, t, titleKey])
+
+  // Runs after the new page's own effects, which ask whether an earlier page was shown.
+  useEffect(() => notePageShown(), [pathname])
 
   useEffect(() => {
     // The entry page's about section describes the product to visitors; hide it once inside.

@@ -42,6 +42,11 @@ export type ScreenRouteOptions<S extends ListSpec = ListSpec> = {
   validateSearch?: SearchValidator
   /** The screen; a titled "being built" page until the screen exists. */
   component?: RouteComponent
+  /**
+   * The header's pickers the screen reads: the branch, the period. A built screen that reads one leaves it
+   * plain; one it ignores says so ("not used on this screen"). Placeholders say nothing.
+   */
+  scope?: { branch?: boolean; period?: boolean }
   /** The capabilities the page needs; people without them see the restricted panel. */
   requires?: PageAccess
   /** The screen works inside one organisation: without one it shows the "choose an organisation" state. */
@@ -111,7 +116,14 @@ function routeOptions<S extends ListSpec>(options: ScreenRouteOptions<S>) {
             .catch(() => {})
         }
       : undefined,
-    staticData: { titleKey: options.titleKey, title: options.title, list: filters !== undefined },
+    staticData: {
+      titleKey: options.titleKey,
+      title: options.title,
+      list: filters !== undefined,
+      scope: options.component
+        ? { branch: options.scope?.branch ?? false, period: options.scope?.period ?? false }
+        : undefined,
+    },
     component: guardScreen(options.component ?? placeholderScreen, {
       requires,
       requiresOrg,

@@ -1,4 +1,4 @@
-import { compareDays, type BusinessDay } from './business-calendar'
+import { addDays, compareDays, type BusinessDay } from './business-calendar'
 
 // The period picker's month calendar: weeks run Saturday to Friday.
 
@@ -40,4 +40,47 @@ export function nextRangeDraft(draft: RangeDraft, clicked: BusinessDay): RangeDr
   if (!draft.start || draft.end) return { start: clicked, end: null }
   if (compareDays(clicked, draft.start) < 0) return { start: clicked, end: draft.start }
   return { start: draft.start, end: clicked }
+}
+
+/**
+ * The day a key moves the calendar's focus to, or null for keys it does not handle: arrows by a day
+ * (mirrored right to left) and a week, Home and End to the week's ends, Page Up and Page Down by a month
+ * (the day kept, or the month's last). Never past `latest`.
+ */
+export function moveFocus(
+  day: BusinessDay,
+  key: string,
+  rtl: boolean,
+  latest: BusinessDay,
+): BusinessDay | null {
+  const forward = rtl ? 'ArrowLeft' : 'ArrowRight'
+  const back = rtl ? 'ArrowRight' : 'ArrowLeft'
+  const next = (() => {
+    switch (key) {
+      case forward:
+        return addDays(day, 1)
+      case back:
+        return addDays(day, -1)
+      case 'ArrowDown':
+        return addDays(day, 7)
+      case 'ArrowUp':
+        return addDays(day, -7)
+      case 'Home':
+        return addDays(day, -saturdayFirstIndex(day))
+      case 'End':
+        return addDays(day, 6 - saturdayFirstIndex(day))
+      case 'PageUp':
+      case 'PageDown': {
+        const first = new Date(Date.UTC(day.year, day.month + (key === 'PageUp' ? -1 : 1), 1))
+        const year = first.getUTCFullYear()
+        const month = first.getUTCMonth()
+        const last = new Date(Date.UTC(year, month + 1, 0)).getUTCDate()
+        return { year, month, day: Math.min(day.day, last) }
+      }
+      default:
+        return null
+    }
+  })()
+  if (!next) return null
+  return compareDays(next, latest) > 0 ? latest : next
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { businessDayOf, endOfBusinessDay, presetRange, startOfBusinessDay } from './business-calendar'
-import { monthGrid, nextRangeDraft, saturdayFirstIndex } from './calendar-grid'
+import { monthGrid, moveFocus, nextRangeDraft, saturdayFirstIndex } from './calendar-grid'
 import { branchOptions, reconcileBranch, resolveActiveTimezone, type ScopeBranch } from './branch-rules'
 import { ALL_BRANCHES_ID, deriveScope } from './use-scope'
 import { initialScopeSearch } from '@/app/layout/layout-start'
@@ -116,6 +116,29 @@ describe('period picker calendar', () => {
     draft = nextRangeDraft(draft, day(2026, 11, 3))
     expect(draft).toEqual({ start: day(2026, 11, 3), end: day(2026, 11, 10) })
     expect(nextRangeDraft(draft, day(2026, 11, 5))).toEqual({ start: day(2026, 11, 5), end: null })
+  })
+})
+
+describe('period picker calendar keys', () => {
+  const wed = day(2026, 11, 9) // a Wednesday
+  const latest = day(2026, 11, 15)
+  it.each([
+    ['ArrowRight', false, day(2026, 11, 10)],
+    ['ArrowLeft', false, day(2026, 11, 8)],
+    ['ArrowRight', true, day(2026, 11, 8)], // right to left, the arrows follow the eye
+    ['ArrowLeft', true, day(2026, 11, 10)],
+    ['ArrowDown', false, latest], // a week on is past the latest day: it stops there
+    ['ArrowUp', false, day(2026, 11, 2)],
+    ['Home', false, day(2026, 11, 5)], // the Saturday of its week
+    ['End', false, day(2026, 11, 11)], // the Friday
+    ['PageUp', false, day(2026, 10, 9)],
+    ['Tab', false, null],
+  ])('%s (right to left: %s) moves to %o', (key, rtl, to) => {
+    expect(moveFocus(wed, key, rtl, latest)).toEqual(to)
+  })
+
+  it("a month back from the 31st lands on the shorter month's last day", () => {
+    expect(moveFocus(day(2026, 2, 31), 'PageUp', false, latest)).toEqual(day(2026, 1, 28))
   })
 })
 

@@ -64,6 +64,20 @@ export function currentOpener(): HTMLElement | null {
 }
 
 /** The page's own heading (made focusable by the page header), else the main region. */
+// Pages shown in this document so far. The first page of a fresh load leaves the focus where the browser
+// puts it; a page reached from another (after signing in, say) takes it, as any navigation does.
+let pagesShown = 0
+
+/** Called by the root as each page is shown (after its children's effects). */
+export function notePageShown() {
+  pagesShown++
+}
+
+/** Whether an earlier page of this document was shown: the current one was reached by navigating. */
+export function reachedByNavigation(): boolean {
+  return pagesShown > 0
+}
+
 export function focusPageStart(): boolean {
   const target =
     document.querySelector<HTMLElement>('#main h1') ?? document.querySelector<HTMLElement>('#main')

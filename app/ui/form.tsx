@@ -24,7 +24,7 @@ import { Button } from '@/app/ui/button'
 import { cn } from '@/app/ui/cn'
 
 export const inputClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
+  'h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
 
 /**
  * A form checked by a zod schema on submit. The schema may check only some of the fields (the contract's
@@ -375,11 +375,14 @@ export type FormActionsProps = {
   submitLabel?: ReactNode
 }
 
-/** A form's closing row: Cancel, and Save (Saving… while the write runs). */
+/**
+ * A form's closing row: Cancel, and Save (Saving… while the write runs). In a dialog taller than the window
+ * it stays at the dialog's foot while the fields scroll.
+ */
 export function FormActions({ saving, onCancel, submitLabel }: FormActionsProps) {
   const { t } = useTranslation()
   return (
-    <div className="flex justify-end gap-2 border-t border-border pt-4">
+    <div className="flex justify-end gap-2 border-t border-border pt-4 in-data-[slot=dialog-content]:sticky in-data-[slot=dialog-content]:bottom-0 in-data-[slot=dialog-content]:z-10 in-data-[slot=dialog-content]:-mx-6 in-data-[slot=dialog-content]:-mb-6 in-data-[slot=dialog-content]:bg-background in-data-[slot=dialog-content]:px-6 in-data-[slot=dialog-content]:pb-6">
       <Button type="button" variant="outline" onClick={onCancel}>
         {t('common.cancel')}
       </Button>

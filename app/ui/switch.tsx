@@ -4,10 +4,12 @@ import { cn } from '@/app/ui/cn'
 export type SwitchProps = Omit<ComponentProps<'button'>, 'onChange' | 'role'> & {
   checked: boolean
   onCheckedChange: (checked: boolean) => void
+  /** Sending the last change: it keeps the focus (no `disabled`), says so, and refuses another press. */
+  busy?: boolean
 }
 
 /** An on/off control read by assistive technology as a switch. */
-export function Switch({ checked, onCheckedChange, className, disabled, ...props }: SwitchProps) {
+export function Switch({ checked, onCheckedChange, className, disabled, busy, ...props }: SwitchProps) {
   return (
     <button
       type="button"
@@ -16,9 +18,13 @@ export function Switch({ checked, onCheckedChange, className, disabled, ...props
       aria-checked={checked}
       data-state={checked ? 'checked' : 'unchecked'}
       disabled={disabled}
-      onClick={() => onCheckedChange(!checked)}
+      aria-disabled={busy || undefined}
+      aria-busy={busy || undefined}
+      onClick={() => {
+        if (!busy) onCheckedChange(!checked)
+      }}
       className={cn(
-        'inline-flex h-5 w-9 shrink-0 items-center rounded-full border-2 border-transparent transition-colors outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:cursor-not-allowed disabled:opacity-50',
+        'inline-flex h-5 w-9 shrink-0 items-center rounded-full border-2 border-transparent transition-colors outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:cursor-not-allowed disabled:opacity-50 aria-busy:cursor-progress aria-busy:opacity-70',
         checked ? 'bg-primary' : 'bg-muted-foreground/30',
         className,
       )}

@@ -13,7 +13,10 @@
 # 6. A Downloads folder that cannot be made: the export says it failed.
 # 6b. A new ingredient at 0.0325 EGP a gram is saved and listed with that cost.
 # 6c. Someone is added from the Employees screen and listed.
-# 6d. A business signed up with the code from the outbox goes through the set-up wizard to the dashboard.
+# 6d. A menu category is created from the menu screen and listed.
+# 6e. A business rule is changed on the rules screen and saved after its old → new confirmation.
+# 6f. Waste is recorded at Zamalek and listed in the waste log.
+# 6g. A business signed up with the code from the outbox goes through the set-up wizard to the dashboard.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -243,7 +246,31 @@ wait_for "$work/log.staff" "probe: employee added and listed" 180
 shot staff-employee-en
 close_program "$wid"
 
-# ---- 6d. sign-up and the set-up wizard --------------------------------------------------------------------
+# ---- 6d. menu: a category created from the menu screen in the window -------------------------------------
+TAVRO_START_PATH='/menu/items?tab=categories' start_program log.menu menu
+wid=$(find_window)
+wait_for "$work/log.menu" "probe: category added and listed" 180
+shot menu-category-en
+close_program "$wid"
+
+# ---- 6e. staff: a business rule saved from the rules screen in the window, after its confirmation ---------
+TAVRO_START_PATH=/staff/rules start_program log.rules rules
+wid=$(find_window)
+wait_for "$work/log.rules" "probe: rules saved" 180
+shot staff-rules-en
+close_program "$wid"
+
+# ---- 6f. stock: waste recorded at a branch in the window ----------------------------------------------
+zamalek=$(sqlite3 "$work/demo.db" "SELECT id FROM branches WHERE name = 'Zamalek'")
+TAVRO_START_PATH="/inventory/waste?branchId=$zamalek" start_program log.waste waste
+wid=$(find_window)
+wait_for "$work/log.waste" "probe: waste done" 180
+grep -F "probe: waste listed: " "$work/log.waste" | grep -qF "Expired" ||
+  fail "the waste entry reads: $(grep -F 'probe: waste listed' "$work/log.waste")"
+shot waste-en
+close_program "$wid"
+
+# ---- 6g. sign-up and the set-up wizard --------------------------------------------------------------------
 api=http://127.0.0.1:8787/api/public/signup
 json_field() { /usr/bin/python3 -c "import json,sys; print(json.load(sys.stdin)['$1'])"; }
 signup_id=$(curl -sf -H 'Content-Type: application/json' "$api/start" \

@@ -10,6 +10,13 @@ export const inventoryTodayRoute = screenRoute({
   titleKey: 'pages.inventoryToday',
   title: 'Inventory today',
   filters: inventoryTodayFilters,
+  requires: {
+    any: ['inventory.read'],
+    reasonKey: 'access.restricted.inventory',
+    reason: 'Only people who can see stock can open this page.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./today/Today'), 'Today'),
 })
 
 export const stockCountsFilters = {
@@ -46,6 +53,7 @@ export const ingredientsRoute = screenRoute({
     reason: 'Only people who can see stock can open this page.',
   },
   requiresOrg: true,
+  scope: { branch: true },
   load: ({ queryClient, orgId }) => queryClient.ensureQueryData(catalogQueryOptions(orgId!)),
   component: lazyRouteComponent(() => import('./ingredients/Ingredients'), 'Ingredients'),
 })
@@ -74,6 +82,13 @@ export const wasteRoute = screenRoute({
   titleKey: 'pages.waste',
   title: 'Waste',
   filters: wasteFilters,
+  requires: {
+    any: ['inventory.waste.read'],
+    reasonKey: 'access.restricted.inventoryWaste',
+    reason: 'Only people who can see waste can open this page.',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./waste/Waste'), 'Waste'),
 })
 
 export const transfersFilters = {

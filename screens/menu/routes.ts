@@ -29,6 +29,7 @@ export const menuItemsRoute = screenRoute({
   titleKey: 'pages.menuItems',
   title: 'Menu items',
   filters: menuItemsFilters,
+  extraSearch: ['edit'],
   requires: {
     any: ['menu.items.read'],
     reasonKey: 'menu.restricted',

@@ -6,6 +6,13 @@ export const staffSetupRoute = screenRoute({
   path: '/staff/setup',
   titleKey: 'pages.staffSetup',
   title: 'Staff set-up',
+  requires: {
+    any: ['hr.rules.edit'],
+    reasonKey: 'staff.setup.restricted',
+    reason: 'Set-up is for whoever sets the rules (the owner, unless they gave it to someone).',
+  },
+  requiresOrg: true,
+  component: lazyRouteComponent(() => import('./setup/Setup'), 'Setup'),
 })
 
 export const employeesFilters = {
@@ -57,6 +64,18 @@ export const shiftsRoute = screenRoute({
   path: '/staff/shifts',
   titleKey: 'pages.shifts',
   title: 'Work shifts',
+  extraSearch: ['edit'],
+  requires: {
+    any: ['hr.schedule.read'],
+    reasonKey: 'staff.shifts.restricted',
+    reason: 'Only people who can see the schedule can open this page.',
+  },
+  requiresOrg: true,
+  load: async ({ queryClient }) => {
+    const { shiftsQueryOptions } = await import('./shifts/queries')
+    return queryClient.ensureQueryData(shiftsQueryOptions())
+  },
+  component: lazyRouteComponent(() => import('./shifts/Shifts'), 'Shifts'),
 })
 
 export const teamRoute = screenRoute({ path: '/staff/team', titleKey: 'pages.team', title: 'Team' })
@@ -131,6 +150,17 @@ export const staffRulesRoute = screenRoute({
   titleKey: 'pages.staffRules',
   title: 'Staff rules',
   filters: staffRulesFilters,
+  requires: {
+    any: ['hr.rules.view', 'hr.rules.edit'],
+    reasonKey: 'staff.rules.restricted',
+    reason: 'The owner sets the rules. Ask them for access to see them.',
+  },
+  requiresOrg: true,
+  load: async ({ queryClient, search }) => {
+    const { rulesForQueryOptions } = await import('./rules/queries')
+    return queryClient.ensureQueryData(rulesForQueryOptions(search.for))
+  },
+  component: lazyRouteComponent(() => import('./rules/StaffRules'), 'StaffRules'),
 })
 
 export const staffRoutes = [

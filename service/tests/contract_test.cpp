@@ -310,6 +310,31 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
   spare_cat.slug = "spare";
   w->data.inventory->create_category(spare_cat);
   const auto par_of = "/api/inventory/branches/" + d.home_branch_id + "/stock/" + seeded + "/par";
+  // Something on hand at the home branch to record waste of.
+  std::string waste_target;
+  for (const auto& r : w->data.inventory->stock(d.home_branch_id))
+    if (r.on_hand >= 1 && waste_target.empty()) waste_target = r.org_ingredient_id;
+  // An open count at the home branch, and one at the spare branch to cancel.
+  auto open_count = [&](const std::string& branch) {
+    inventory::stocktake t;
+    t.id = util::new_id();
+    t.org_id = d.org_id;
+    t.branch_id = branch;
+    w->data.inventory->create_stocktake(t, std::nullopt);
+    w->data.inventory->add_stocktake_line(t.id, seeded, 0);
+    return t.id;
+  };
+  const auto count_path = "/api/stocktakes/" + open_count(d.home_branch_id);
+  auto count_branch = [&](const char* name) {
+    branches::branch b;
+    b.id = util::new_id();
+    b.org_id = d.org_id;
+    b.name = name;
+    w->data.branches->create(b);
+    return b.id;
+  };
+  const auto spare_count_path = "/api/stocktakes/" + open_count(count_branch("Counted elsewhere"));
+  const auto fresh_branch = count_branch("Never counted");
   // Staff records to act on: someone at the home branch, an unused shift, a pattern cell, an empty department.
   std::string staff_person, staff_shift, staff_cell, empty_department, linkable_user;
   for (const auto& e : w->data.staff->employees({d.org_id, "active", std::nullopt, std::vector<std::string>{d.home_branch_id}}))
@@ -640,6 +665,90 @@ TEST_F(contract_test, answers_match_the_declared_schemas) {
       {"/menu-price-overrides", http::method::del, "/api/menu-price-overrides", owner, key_of(d.home_branch_id) + "}", 204},
       {"/uploads/menu-items/{id}", http::method::post, "/api/uploads/menu-items/" + latte.id, owner, "not a form", 422},
       {"/public/media/{file}", http::method::get, "/api/public/media/missing.png", "", "", 404},
+      {"/inventory/branches/{branch}/movements", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/movements?org_ingredient_id=" + seeded, owner, "", 200},
+      {"/inventory/branches/{branch}/movements", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/movements", owner, "", 400},
+      {"/inventory/branches/{branch}/movements", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/movements?org_ingredient_id=" + seeded, teller, "", 403},
+      {"/inventory/branches/{branch}/movements", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/movements?org_ingredient_id=missing", owner, "", 404},
+      {"/inventory/branches/{branch}/waste", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste?limit=5", owner, "", 200},
+      {"/inventory/branches/{branch}/waste", http::method::get,
+       "/api/inventory/branches/00000000-0000-0000-0000-000000000000/waste", owner, "", 200},
+      {"/inventory/branches/{branch}/waste", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste?limit=x", owner, "", 400},
+      {"/inventory/branches/{branch}/waste", http::method::get,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste", teller, "", 403},
+      {"/inventory/branches/{branch}/waste", http::method::get,
+       "/api/inventory/branches/" + other.branch.id + "/waste", owner, "", 404},
+      {"/inventory/branches/{branch}/waste", http::method::post,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste", owner,
+       R"({"org_ingredient_id":")" + waste_target + R"(","quantity":1,"reason":"expired","note":null})", 201},
+      {"/inventory/branches/{branch}/waste", http::method::post,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste", owner,
+       R"({"org_ingredient_id":")" + waste_target + R"(","quantity":1,"reason":"lost"})", 422},
+      {"/inventory/branches/{branch}/waste", http::method::post,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste", teller,
+       R"({"org_ingredient_id":")" + waste_target + R"(","quantity":1,"reason":"expired"})", 403},
+      {"/inventory/branches/{branch}/waste", http::method::post,
+       "/api/inventory/branches/" + d.home_branch_id + "/waste", owner, "[}", 400},
+      {"/inventory/branches/{branch}/waste", http::method::post,
+       "/api/inventory/branches/" + other.branch.id + "/waste", owner, "{}", 404},
+      {"/reports/branches/{branch}/waste-report", http::method::get,
+       "/api/reports/branches/" + d.home_branch_id + "/waste-report", owner, "", 200},
+      {"/reports/branches/{branch}/waste-report", http::method::get,
+       "/api/reports/branches/" + d.home_branch_id + "/waste-report", teller, "", 403},
+      {"/reports/branches/{branch}/waste-report", http::method::get,
+       "/api/reports/branches/" + other.branch.id + "/waste-report", owner, "", 404},
+      {"/stocktakes/branches/{branch}", http::method::get, "/api/stocktakes/branches/" + d.home_branch_id, owner, "", 200},
+      {"/stocktakes/branches/{branch}", http::method::get, "/api/stocktakes/branches/" + d.home_branch_id, teller, "", 403},
+      {"/stocktakes/branches/{branch}", http::method::get, "/api/stocktakes/branches/" + other.branch.id, owner, "", 404},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + d.home_branch_id, owner, "{}", 409},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + d.home_branch_id, owner, "[}", 400},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + fresh_branch, owner,
+       R"({"org_ingredient_ids":["missing"]})", 422},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + fresh_branch, teller, "{}", 403},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + fresh_branch, owner,
+       R"({"note":null,"category_id":null,"org_ingredient_ids":null})", 201},
+      {"/stocktakes/branches/{branch}", http::method::post, "/api/stocktakes/branches/" + other.branch.id, owner, "{}", 404},
+      {"/stocktakes/{id}", http::method::get, count_path, owner, "", 200},
+      {"/stocktakes/{id}", http::method::get, count_path, teller, "", 403},
+      {"/stocktakes/{id}", http::method::get, "/api/stocktakes/missing", owner, "", 404},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", owner,
+       R"({"items":[{"org_ingredient_id":")" + seeded + R"(","counted_qty":1,"variance_reason":null,"version":1}]})", 200},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", owner, R"({"items":"x"})", 422},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", owner, "[}", 400},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", teller, R"({"items":[]})", 403},
+      {"/stocktakes/{id}/items", http::method::put, "/api/stocktakes/missing/items", owner, R"({"items":[]})", 404},
+      {"/stocktakes/{id}/variance-report", http::method::get, count_path + "/variance-report", owner, "", 200},
+      {"/stocktakes/{id}/variance-report", http::method::get, count_path + "/variance-report", teller, "", 403},
+      {"/stocktakes/{id}/variance-report", http::method::get, "/api/stocktakes/missing/variance-report", owner, "", 404},
+      {"/stocktakes/{id}/finalize", http::method::post, count_path + "/finalize", owner, "", 422},
+      {"/stocktakes/{id}/finalize", http::method::post, count_path + "/finalize", teller, "", 403},
+      {"/stocktakes/{id}/finalize", http::method::post, "/api/stocktakes/missing/finalize", owner, "", 404},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", owner,
+       R"({"items":[{"org_ingredient_id":")" + seeded + R"(","counted_qty":1,"variance_reason":"miscount"}]})", 200},
+      {"/stocktakes/{id}/finalize", http::method::post, count_path + "/finalize", owner, "", 200},
+      {"/stocktakes/{id}/finalize", http::method::post, count_path + "/finalize", owner, "", 409},
+      {"/stocktakes/{id}/items", http::method::put, count_path + "/items", owner, R"({"items":[]})", 409},
+      {"/stocktakes/{id}/cancel", http::method::post, spare_count_path + "/cancel", teller, "", 403},
+      {"/stocktakes/{id}/cancel", http::method::post, spare_count_path + "/cancel", owner, "", 200},
+      {"/stocktakes/{id}/cancel", http::method::post, spare_count_path + "/cancel", owner, "", 409},
+      {"/stocktakes/{id}/cancel", http::method::post, "/api/stocktakes/missing/cancel", owner, "", 404},
+      {"/reports/branches/{branch}/low-stock", http::method::get, "/api/reports/branches/" + d.home_branch_id + "/low-stock", owner, "", 200},
+      {"/reports/branches/{branch}/low-stock", http::method::get, "/api/reports/branches/" + d.home_branch_id + "/low-stock", teller, "", 403},
+      {"/reports/branches/{branch}/low-stock", http::method::get, "/api/reports/branches/" + other.branch.id + "/low-stock", owner, "", 404},
+      {"/reports/orgs/{org}/low-stock", http::method::get, "/api/reports/orgs/" + d.org_id + "/low-stock", owner, "", 200},
+      {"/reports/orgs/{org}/low-stock", http::method::get, "/api/reports/orgs/" + d.org_id + "/low-stock", teller, "", 403},
+      {"/reports/orgs/{org}/low-stock", http::method::get, "/api/reports/orgs/" + other.org.id + "/low-stock", owner, "", 404},
+      {"/reports/branches/{branch}/inventory-valuation", http::method::get, "/api/reports/branches/" + d.home_branch_id + "/inventory-valuation", owner, "", 200},
+      {"/reports/branches/{branch}/inventory-valuation", http::method::get, "/api/reports/branches/" + d.home_branch_id + "/inventory-valuation", teller, "", 403},
+      {"/reports/branches/{branch}/inventory-valuation", http::method::get, "/api/reports/branches/" + other.branch.id + "/inventory-valuation", owner, "", 404},
+      {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + d.org_id + "/inventory-valuation", owner, "", 200},
+      {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + d.org_id + "/inventory-valuation", teller, "", 403},
+      {"/reports/orgs/{org}/inventory-valuation", http::method::get, "/api/reports/orgs/" + other.org.id + "/inventory-valuation", owner, "", 404},
       {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"mona@corner.test","phone":"01001234599","password":"brew2026cups","language":"ar"})", 201},
       {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"owner@demo.test","phone":"01001234598","password":"brew2026cups"})", 409},
       {"/public/signup/start", http::method::post, "/api/public/signup/start", "", R"({"business_name":"Corner Cup","name":"Mona","email":"mona2@corner.test","phone":"01001234598","password":"short1"})", 422},

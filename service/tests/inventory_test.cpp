@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "inventory/ledger.hpp"
 #include "inventory/store.hpp"
 #include "inventory/unit_change.hpp"
 #include "support.hpp"
@@ -58,16 +59,14 @@ struct inventory_api : ::testing::Test {
   static inventory::stock_row stock(const std::string& branch, const std::string& ingredient) {
     return *w->data.inventory->stock_of(branch, ingredient);
   }
-  static void post_count(const std::string& branch, const std::string& ingredient, double qty, const char* unit) {
-    inventory::movement m;
+  static void post_count(const std::string& branch, const std::string& ingredient, double qty, const char*) {
+    inventory::posting m;
     m.org_id = w->demo.org_id;
     m.branch_id = branch;
     m.org_ingredient_id = ingredient;
     m.movement_type = "stock_count";
-    m.quantity = qty;
-    m.unit = unit;
-    m.balance_after = qty;
-    w->data.inventory->post_movement(m);
+    m.quantity_milli = inventory::to_milli(qty);
+    inventory::post(*w->data.inventory, m);
   }
   static std::vector<std::pair<double, std::string>> ledger(const std::string& ingredient) {
     auto c = w->pool->acquire();

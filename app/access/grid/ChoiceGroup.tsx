@@ -9,6 +9,8 @@ export type ChoiceGroupProps<V extends string> = {
   value: V
   options: readonly ChoiceOption<V>[]
   disabled?: boolean
+  /** Sending the last choice: the buttons keep the focus, say so, and refuse another choice. */
+  busy?: boolean
   onChange: (value: V) => void
 }
 
@@ -18,13 +20,15 @@ export function ChoiceGroup<V extends string>({
   value,
   options,
   disabled,
+  busy,
   onChange,
 }: ChoiceGroupProps<V>) {
   return (
     <div
       role="radiogroup"
       aria-label={label}
-      aria-disabled={disabled || undefined}
+      aria-disabled={disabled || busy || undefined}
+      aria-busy={busy || undefined}
       className="inline-flex rounded-md border border-border bg-background p-0.5"
     >
       {options.map((option) => {
@@ -36,14 +40,15 @@ export function ChoiceGroup<V extends string>({
             role="radio"
             aria-checked={checked}
             disabled={disabled}
-            onClick={() => (checked ? undefined : onChange(option.value))}
+            aria-disabled={busy || undefined}
+            onClick={() => (checked || busy ? undefined : onChange(option.value))}
             className={cn(
               'rounded px-2.5 py-1 text-xs font-medium whitespace-nowrap outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:cursor-not-allowed disabled:opacity-50',
               checked
                 ? option.tone === 'deny'
-                  ? 'bg-destructive text-white'
+                  ? 'bg-destructive-fill text-white'
                   : option.tone === 'allow'
-                    ? 'bg-emerald-600 text-white'
+                    ? 'bg-emerald-700 text-white'
                     : option.tone === 'off'
                       ? 'bg-muted-foreground/20 text-foreground'
                       : 'bg-primary text-primary-foreground'

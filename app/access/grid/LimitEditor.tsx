@@ -18,6 +18,8 @@ import {
 
 export type LimitEditorProps = {
   capability: Pick<Capability, 'key' | 'limits' | 'pos' | 'approval' | 'en'>
+  /** The right's name in the interface language: the button and its panel are named after their row. */
+  label: string
   limits: Limits | null | undefined
   disabled?: boolean
   /** Called with the wire limits (null when none is set); the editor closes. */
@@ -25,10 +27,10 @@ export type LimitEditorProps = {
 }
 
 const inputClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring'
+  'h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 /** The button "Limit"/"Limited" and, behind it, the capability's limits with what happens over them. */
-export function LimitEditor({ capability, limits, disabled, onSave }: LimitEditorProps) {
+export function LimitEditor({ capability, label, limits, disabled, onSave }: LimitEditorProps) {
   const { t } = useTranslation()
   const [open, setOpen] = useState(false)
   const [draft, setDraft] = useState<LimitDraft>(() => draftFromLimits(capability.limits, limits))
@@ -53,13 +55,18 @@ export function LimitEditor({ capability, limits, disabled, onSave }: LimitEdito
           size="sm"
           variant={limited ? 'secondary' : 'outline'}
           disabled={disabled}
+          aria-label={t(limited ? 'access.limits.limitedRow' : 'access.limits.limitRow', { row: label })}
           className={cn(limited && 'font-semibold')}
         >
           <SlidersHorizontalIcon aria-hidden />
           {limited ? t('access.limits.limited') : t('access.limits.limit')}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="flex w-80 flex-col gap-3">
+      <PopoverContent
+        align="end"
+        className="flex w-80 flex-col gap-3"
+        aria-label={t('access.limits.limitRow', { row: label })}
+      >
         {names.map((name) =>
           name === 'own' ? (
             <OwnField key={name} checked={draft.own} onChange={(own) => setDraft((d) => ({ ...d, own }))} />

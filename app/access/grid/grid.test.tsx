@@ -89,8 +89,11 @@ describe('limit editor', () => {
   it('keeps digits and dots only, saves pounds as piastres, and reads "Limited" once a limit is set', async () => {
     const onSave = vi.fn()
     const refund = cap('refunds.create')
-    const { rerender } = render(<LimitEditor capability={refund} limits={null} onSave={onSave} />)
-    await userEvent.click(screen.getByRole('button', { name: 'Limit' }))
+    const { rerender } = render(
+      <LimitEditor capability={refund} label="Refund money" limits={null} onSave={onSave} />,
+    )
+    await userEvent.click(screen.getByRole('button', { name: 'Limit: Refund money' }))
+    expect(screen.getByRole('dialog', { name: 'Limit: Refund money' })).toBeInTheDocument()
     const input = screen.getByLabelText('Most per action (EGP)')
     await userEvent.type(input, 'EGP 1a2.5')
     expect(input).toHaveValue('12.5')
@@ -98,8 +101,10 @@ describe('limit editor', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     expect(onSave).toHaveBeenLastCalledWith({ max_amount: 1250 })
 
-    rerender(<LimitEditor capability={refund} limits={{ max_amount: 1250 }} onSave={onSave} />)
-    await userEvent.click(screen.getByRole('button', { name: 'Limited' }))
+    rerender(
+      <LimitEditor capability={refund} label="Refund money" limits={{ max_amount: 1250 }} onSave={onSave} />,
+    )
+    await userEvent.click(screen.getByRole('button', { name: 'Limited: Refund money' }))
     const reopened = screen.getByLabelText('Most per action (EGP)')
     expect(reopened).toHaveValue('12.5')
     await userEvent.clear(reopened)
@@ -109,8 +114,10 @@ describe('limit editor', () => {
 
   it('offers the own-only switch where the right carries it', async () => {
     const onSave = vi.fn()
-    render(<LimitEditor capability={cap('orders.void')} limits={null} onSave={onSave} />)
-    await userEvent.click(screen.getByRole('button', { name: 'Limit' }))
+    render(
+      <LimitEditor capability={cap('orders.void')} label="Void an order" limits={null} onSave={onSave} />,
+    )
+    await userEvent.click(screen.getByRole('button', { name: /^Limit:/ }))
     const dialog = screen.getByRole('dialog')
     await userEvent.click(within(dialog).getByRole('switch', { name: 'Only their own' }))
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }))

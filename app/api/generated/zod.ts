@@ -3778,3 +3778,478 @@ export const FinishOrgOnboardingResponse = zod.object({
   "done": zod.boolean()
 }))
 })
+
+
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export const ListStockMovementsParams = zod.object({
+  "branch": zod.string()
+})
+
+export const listStockMovementsQueryPerPageDefault = 50;
+export const listStockMovementsQueryPerPageMax = 200;
+
+
+
+export const ListStockMovementsQueryParams = zod.object({
+  "org_ingredient_id": zod.string(),
+  "per_page": zod.int().min(1).max(listStockMovementsQueryPerPageMax).default(listStockMovementsQueryPerPageDefault)
+})
+
+export const ListStockMovementsResponseItem = zod.object({
+  "id": zod.string(),
+  "movement_type": zod.enum(['sale', 'void_restock', 'adjustment_add', 'adjustment_remove', 'waste', 'transfer_out', 'transfer_in', 'purchase_in', 'stock_count']),
+  "created_at": zod.iso.datetime({"offset":true}).nullable(),
+  "note": zod.string().nullable(),
+  "quantity": zod.number().describe('Signed; negative takes stock out'),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "balance_after": zod.number(),
+  "unit_cost": zod.number().nullable().describe('Piastres per unit the movement was valued at'),
+  "reason": zod.string().nullable()
+})
+export const ListStockMovementsResponse = zod.array(ListStockMovementsResponseItem)
+
+
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export const ListWasteParams = zod.object({
+  "branch": zod.string()
+})
+
+export const listWasteQueryLimitDefault = 100;
+
+export const listWasteQueryOffsetDefault = 0;
+export const listWasteQueryOffsetMin = 0;
+
+
+
+export const ListWasteQueryParams = zod.object({
+  "limit": zod.int().min(1).default(listWasteQueryLimitDefault),
+  "offset": zod.int().min(listWasteQueryOffsetMin).default(listWasteQueryOffsetDefault),
+  "from": zod.iso.datetime({"offset":true}).optional().describe('Entries created at or after this instant'),
+  "to": zod.iso.datetime({"offset":true}).optional().describe('Entries created before this instant')
+})
+
+export const ListWasteResponse = zod.object({
+  "data": zod.array(zod.object({
+  "id": zod.string(),
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "quantity": zod.number().describe('The movement\'s quantity (negative)'),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "reason": zod.string().nullable(),
+  "note": zod.string().nullable(),
+  "occurred_at": zod.iso.datetime({"offset":true}).nullable(),
+  "received_at": zod.iso.datetime({"offset":true}).nullable(),
+  "created_at": zod.iso.datetime({"offset":true}),
+  "created_by_name": zod.string().nullable(),
+  "approved_by_name": zod.string().nullable(),
+  "waste_source": zod.enum(['pos', 'dashboard', 'order', 'refund']),
+  "source_type": zod.string().nullable(),
+  "device_name": zod.string().nullable(),
+  "order_display_number": zod.string().nullable(),
+  "waste_subject_kind": zod.string().nullable(),
+  "waste_subject_name": zod.string().nullable(),
+  "waste_size_label": zod.string().nullable(),
+  "waste_quantity": zod.number().nullable(),
+  "waste_value": zod.int().nullable().describe('Piastres at the unit cost it was valued at; null when unknown')
+})),
+  "total": zod.int()
+})
+
+
+/**
+ * Needs `inventory.waste.record` at the branch. Posts a `waste` movement of the quantity, valued at the
+ * branch cost (else the catalogue cost). More than on hand is 422 on `quantity`; a value above the caller's
+ * `max_value` limit is 403 `ABOVE_LIMIT`. A retry with the same `Idempotency-Key` answers the first entry with
+ * 200. Publishes `inventory.stock_changed`.
+ * @summary Record waste
+ */
+export const RecordWasteParams = zod.object({
+  "branch": zod.string()
+})
+
+export const recordWasteHeaderIdempotencyKeyMax = 200;
+
+
+
+export const RecordWasteHeader = zod.object({
+  "Idempotency-Key": zod.string().max(recordWasteHeaderIdempotencyKeyMax).optional()
+})
+
+export const recordWasteBodyNoteMax = 500;
+
+
+
+export const RecordWasteBody = zod.object({
+  "org_ingredient_id": zod.string(),
+  "quantity": zod.number().describe('More than 0 and not more than on hand'),
+  "reason": zod.enum(['expired', 'spoiled', 'damaged', 'overproduction', 'theft', 'other']),
+  "note": zod.string().max(recordWasteBodyNoteMax).nullish()
+})
+
+export const RecordWasteResponse = zod.object({
+  "id": zod.string(),
+  "movement_type": zod.enum(['sale', 'void_restock', 'adjustment_add', 'adjustment_remove', 'waste', 'transfer_out', 'transfer_in', 'purchase_in', 'stock_count']),
+  "created_at": zod.iso.datetime({"offset":true}).nullable(),
+  "note": zod.string().nullable(),
+  "quantity": zod.number().describe('Signed; negative takes stock out'),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "balance_after": zod.number(),
+  "unit_cost": zod.number().nullable().describe('Piastres per unit the movement was valued at'),
+  "reason": zod.string().nullable()
+})
+
+
+/**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export const WasteReportParams = zod.object({
+  "branch": zod.string()
+})
+
+export const WasteReportQueryParams = zod.object({
+  "from": zod.iso.datetime({"offset":true}).optional(),
+  "to": zod.iso.datetime({"offset":true}).optional()
+})
+
+export const WasteReportResponseItem = zod.object({
+  "reason": zod.string(),
+  "waste_value": zod.int().nullable()
+})
+export const WasteReportResponse = zod.array(WasteReportResponseItem)
+
+
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export const ListStocktakesParams = zod.object({
+  "branch": zod.string()
+})
+
+export const ListStocktakesResponseItem = zod.object({
+  "id": zod.string(),
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "status": zod.enum(['draft', 'in_progress', 'finalized', 'cancelled']),
+  "scope": zod.object({
+  "kind": zod.enum(['full', 'category', 'items']),
+  "category_id": zod.string().nullable()
+}),
+  "note": zod.string().nullable(),
+  "started_at": zod.iso.datetime({"offset":true}),
+  "started_by_name": zod.string().nullable(),
+  "finalized_at": zod.iso.datetime({"offset":true}).nullable(),
+  "total_items": zod.int(),
+  "counted_items": zod.int(),
+  "variance_threshold_pct": zod.number(),
+  "version": zod.int()
+})
+export const ListStocktakesResponse = zod.array(ListStocktakesResponseItem)
+
+
+/**
+ * Needs `inventory.counts.create` at the branch. Lists the chosen ingredients, one category's, or every active
+ * one, each with its book stock now. A branch holds one open count: another is 409 `STOCKTAKE_ALREADY_OPEN`.
+ * A retry with the same `Idempotency-Key` answers the first count with 200.
+ * @summary Start a count
+ */
+export const StartStocktakeParams = zod.object({
+  "branch": zod.string()
+})
+
+export const startStocktakeHeaderIdempotencyKeyMax = 200;
+
+
+
+export const StartStocktakeHeader = zod.object({
+  "Idempotency-Key": zod.string().max(startStocktakeHeaderIdempotencyKeyMax).optional()
+})
+
+export const startStocktakeBodyNoteMax = 500;
+
+
+
+export const StartStocktakeBody = zod.object({
+  "note": zod.string().max(startStocktakeBodyNoteMax).nullish(),
+  "category_id": zod.string().nullish(),
+  "org_ingredient_ids": zod.array(zod.string()).nullish()
+})
+
+export const StartStocktakeResponse = zod.object({
+  "id": zod.string(),
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "status": zod.enum(['draft', 'in_progress', 'finalized', 'cancelled']),
+  "scope": zod.object({
+  "kind": zod.enum(['full', 'category', 'items']),
+  "category_id": zod.string().nullable()
+}),
+  "note": zod.string().nullable(),
+  "started_at": zod.iso.datetime({"offset":true}),
+  "started_by_name": zod.string().nullable(),
+  "finalized_at": zod.iso.datetime({"offset":true}).nullable(),
+  "total_items": zod.int(),
+  "counted_items": zod.int(),
+  "variance_threshold_pct": zod.number(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export const GetStocktakeParams = zod.object({
+  "id": zod.string()
+})
+
+export const GetStocktakeResponse = zod.object({
+  "id": zod.string(),
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "status": zod.enum(['draft', 'in_progress', 'finalized', 'cancelled']),
+  "scope": zod.object({
+  "kind": zod.enum(['full', 'category', 'items']),
+  "category_id": zod.string().nullable()
+}),
+  "note": zod.string().nullable(),
+  "started_at": zod.iso.datetime({"offset":true}),
+  "started_by_name": zod.string().nullable(),
+  "finalized_at": zod.iso.datetime({"offset":true}).nullable(),
+  "total_items": zod.int(),
+  "counted_items": zod.int(),
+  "variance_threshold_pct": zod.number(),
+  "version": zod.int(),
+  "items": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "category_id": zod.string().nullable(),
+  "category_name": zod.string().nullable(),
+  "opening_qty": zod.number(),
+  "book_qty": zod.number(),
+  "unit_cost": zod.number().nullable(),
+  "counted_qty": zod.number().nullable(),
+  "variance_reason": zod.string().nullable(),
+  "is_new": zod.boolean(),
+  "version": zod.int(),
+  "updated_by_name": zod.string().nullable()
+}))
+})
+
+
+/**
+ * Needs `inventory.counts.edit` at the count's branch. Each line is written unless it carries a `version` that
+ * someone else's save has moved on: such lines come back under `conflicts` with what is stored and who saved
+ * it. A line sent without a version is written. `counted_qty` null clears a count. A closed count is 409
+ * `STOCKTAKE_NOT_OPEN`.
+ * @summary Save counted lines
+ */
+export const SaveStocktakeItemsParams = zod.object({
+  "id": zod.string()
+})
+
+export const saveStocktakeItemsBodyItemsItemCountedQtyMin = 0;
+
+
+
+export const SaveStocktakeItemsBody = zod.object({
+  "items": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "counted_qty": zod.number().min(saveStocktakeItemsBodyItemsItemCountedQtyMin).nullable(),
+  "variance_reason": zod.union([zod.enum(['theft', 'spoilage', 'breakage', 'miscount', 'supplier_short', 'transfer_error', 'other']),zod.null()]).optional(),
+  "version": zod.int().nullish().describe('The line\'s version when it was read; a line saved by someone since is not written')
+}))
+})
+
+export const SaveStocktakeItemsResponse = zod.object({
+  "saved": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "version": zod.int()
+})),
+  "conflicts": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "counted_qty": zod.number().nullable(),
+  "variance_reason": zod.string().nullable(),
+  "version": zod.int(),
+  "updated_by_name": zod.string().nullable()
+}))
+})
+
+
+/**
+ * Needs `inventory.counts.edit` at the count's branch. In one transaction, against book stock now: a flagged
+ * line without a reason is 422 `VARIANCE_REASON_REQUIRED` and nothing is posted; else each counted line posts
+ * a `stock_count` movement of counted − book. Uncounted lines are left alone. Answers the variance report.
+ * @summary Finalise a count
+ */
+export const FinalizeStocktakeParams = zod.object({
+  "id": zod.string()
+})
+
+export const FinalizeStocktakeResponse = zod.object({
+  "unknown_cost_count": zod.int(),
+  "total_shrinkage_value": zod.int().describe('Piastres lost, 0 or more'),
+  "total_overage_value": zod.int().describe('Piastres found, 0 or more'),
+  "net_variance_value": zod.int().describe('Overage − shrinkage'),
+  "rows": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "opening_qty": zod.number(),
+  "book_qty": zod.number(),
+  "counted_qty": zod.number().nullable(),
+  "variance": zod.number().nullable(),
+  "variance_value": zod.int(),
+  "variance_reason": zod.string().nullable(),
+  "is_flagged": zod.boolean()
+}))
+})
+
+
+/**
+ * Needs `inventory.counts.edit` at the count's branch. Book stock stays as it is.
+ * @summary Cancel a count
+ */
+export const CancelStocktakeParams = zod.object({
+  "id": zod.string()
+})
+
+export const CancelStocktakeResponse = zod.object({
+  "id": zod.string(),
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "status": zod.enum(['draft', 'in_progress', 'finalized', 'cancelled']),
+  "scope": zod.object({
+  "kind": zod.enum(['full', 'category', 'items']),
+  "category_id": zod.string().nullable()
+}),
+  "note": zod.string().nullable(),
+  "started_at": zod.iso.datetime({"offset":true}),
+  "started_by_name": zod.string().nullable(),
+  "finalized_at": zod.iso.datetime({"offset":true}).nullable(),
+  "total_items": zod.int(),
+  "counted_items": zod.int(),
+  "variance_threshold_pct": zod.number(),
+  "version": zod.int()
+})
+
+
+/**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export const StocktakeVarianceReportParams = zod.object({
+  "id": zod.string()
+})
+
+export const StocktakeVarianceReportResponse = zod.object({
+  "unknown_cost_count": zod.int(),
+  "total_shrinkage_value": zod.int().describe('Piastres lost, 0 or more'),
+  "total_overage_value": zod.int().describe('Piastres found, 0 or more'),
+  "net_variance_value": zod.int().describe('Overage − shrinkage'),
+  "rows": zod.array(zod.object({
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "category_name": zod.string().nullable(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "opening_qty": zod.number(),
+  "book_qty": zod.number(),
+  "counted_qty": zod.number().nullable(),
+  "variance": zod.number().nullable(),
+  "variance_value": zod.int(),
+  "variance_reason": zod.string().nullable(),
+  "is_flagged": zod.boolean()
+}))
+})
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export const LowStockParams = zod.object({
+  "branch": zod.string()
+})
+
+export const LowStockResponseItem = zod.object({
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "on_hand": zod.number(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "par_min": zod.number(),
+  "suggested_qty": zod.number(),
+  "supplier_id": zod.string().nullable(),
+  "supplier_name": zod.string().nullable()
+})
+export const LowStockResponse = zod.array(LowStockResponseItem)
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export const LowStockOfOrgParams = zod.object({
+  "org": zod.string()
+})
+
+export const LowStockOfOrgResponseItem = zod.object({
+  "branch_id": zod.string(),
+  "branch_name": zod.string(),
+  "org_ingredient_id": zod.string(),
+  "ingredient_name": zod.string(),
+  "on_hand": zod.number(),
+  "unit": zod.enum(['g', 'kg', 'ml', 'l', 'pcs']),
+  "par_min": zod.number(),
+  "suggested_qty": zod.number(),
+  "supplier_id": zod.string().nullable(),
+  "supplier_name": zod.string().nullable()
+})
+export const LowStockOfOrgResponse = zod.array(LowStockOfOrgResponseItem)
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export const InventoryValuationParams = zod.object({
+  "branch": zod.string()
+})
+
+export const InventoryValuationResponse = zod.object({
+  "total_value": zod.int().describe('Piastres'),
+  "unknown_cost_count": zod.int()
+})
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export const InventoryValuationOfOrgParams = zod.object({
+  "org": zod.string()
+})
+
+export const InventoryValuationOfOrgResponse = zod.object({
+  "total_value": zod.int().describe('Piastres'),
+  "unknown_cost_count": zod.int()
+})

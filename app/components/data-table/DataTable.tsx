@@ -334,7 +334,7 @@ function SearchBox({
         placeholder={placeholder}
         value={draft}
         onChange={(e) => setDraft(e.target.value)}
-        className="h-9 w-full rounded-md border border-input bg-background ps-8 pe-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        className="h-9 w-full rounded-md border border-border bg-background ps-8 pe-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
       />
     </div>
   )

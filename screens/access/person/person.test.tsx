@@ -182,7 +182,7 @@ describe('person access', { timeout: 60_000 }, () => {
       },
     })
     await screen.findByText(/Zamalek, Maadi/)
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Limit' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: /^Limit:/ }))
     await userEvent.type(screen.getByLabelText('Most per action (EGP)'), '12.5')
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     expect(await screen.findByText('Not now')).toBeInTheDocument()
@@ -196,7 +196,7 @@ describe('person access', { timeout: 60_000 }, () => {
       },
     ])
     const choice = within(rowOf('Refund money')).getByRole('radiogroup')
-    await waitFor(() => expect(within(choice).getByRole('radio', { name: 'Allow' })).toBeEnabled())
+    await waitFor(() => expect(choice).not.toHaveAttribute('aria-busy'))
     expect(within(choice).getByRole('radio', { name: 'Role: on' })).toHaveAttribute('aria-checked', 'true')
   })
 
@@ -268,7 +268,7 @@ describe('person access', { timeout: 60_000 }, () => {
       },
     })
     await screen.findByText(/Zamalek, Maadi/)
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Why?' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Why? Refund money' }))
     // The explanation opens over the person's dialog.
     const why = (await screen.findAllByRole('dialog')).at(-1)!
     expect(await within(why).findByText('Not allowed')).toBeInTheDocument()

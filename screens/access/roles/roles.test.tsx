@@ -132,7 +132,11 @@ describe('roles screen', { timeout: 60_000 }, () => {
     const refund = within(rowOf('Refund money')).getByRole('switch', { name: 'Refund money' })
     expect(refund).toHaveAttribute('aria-checked', 'true')
     await userEvent.click(refund)
-    await waitFor(() => expect(refund).toBeDisabled())
+    // Sending: the switch keeps the focus, says it is busy, and a second press sends nothing.
+    await waitFor(() => expect(refund).toHaveAttribute('aria-busy', 'true'))
+    expect(refund).toHaveFocus()
+    await userEvent.click(refund)
+    expect(requests.filter((r) => r.method === 'PUT')).toHaveLength(1)
     const put = requests.find((r) => r.method === 'PUT')!
     expect(JSON.parse(String(put.data))).toEqual({ capability: 'refunds.create', granted: false })
 
@@ -141,7 +145,7 @@ describe('roles screen', { timeout: 60_000 }, () => {
       data: { code: 'ACCESS_BEYOND_OWN_TEST', error: 'Forbidden: Not yours to give' },
     })
     expect(await screen.findByText('Not yours to give')).toBeInTheDocument()
-    await waitFor(() => expect(refund).toBeEnabled())
+    await waitFor(() => expect(refund).not.toHaveAttribute('aria-busy'))
     expect(refund).toHaveAttribute('aria-checked', 'true')
   })
 
@@ -150,11 +154,11 @@ describe('roles screen', { timeout: 60_000 }, () => {
       'PUT /authz/roles/r-cashier/grants': { status: 200, data: cashier },
     })
     await screen.findByRole('heading', { name: 'Cashier', level: 2 })
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Limit' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: /^Limit:/ }))
     await userEvent.type(screen.getByLabelText('Most per action (EGP)'), '12.5')
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'PUT')).toHaveLength(1))
-    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: 'Limit' }))
+    await userEvent.click(within(rowOf('Refund money')).getByRole('button', { name: /^Limit:/ }))
     await userEvent.click(screen.getByRole('button', { name: 'Save' }))
     await waitFor(() => expect(requests.filter((r) => r.method === 'PUT')).toHaveLength(2))
     const bodies = requests.filter((r) => r.method === 'PUT').map((r) => JSON.parse(String(r.data)))

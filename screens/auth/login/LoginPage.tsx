@@ -17,7 +17,7 @@ import { LoginSidePanel } from './LoginSidePanel'
 import { validateLogin, type LoginErrors, type LoginValues } from './login-form'
 
 const inputClass =
-  'h-10 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
+  'h-10 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring aria-invalid:border-destructive'
 
 export function LoginPage() {
   const { t } = useTranslation()

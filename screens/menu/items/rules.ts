@@ -2,7 +2,7 @@
 // add-on groups body that keeps an item's other attachments, recipe scaling, and a small pool that creates pasted
 // items a few at a time.
 
-import { scale_qty } from '@/app/core'
+import { line_cost, recipe_base_qty, recipe_cost, scale_qty } from '@/app/core'
 import { piastresFromPounds } from '@/app/format/numbers'
 
 // ---- pasting rows -------------------------------------------------------------------------------
@@ -36,7 +36,11 @@ export type PasteRow = {
 
 type NamedCategory = { id: string; name: string }
 
-export function readPasteRow(cells: string[], mapping: PasteField[], categories: NamedCategory[]): PasteRow {
+export function readPasteRow(
+  cells: readonly string[],
+  mapping: readonly PasteField[],
+  categories: readonly NamedCategory[],
+): PasteRow {
   const cell = (f: PasteField) => {
     const i = mapping.indexOf(f)
     return i >= 0 ? (cells[i] ?? '').trim() : ''
@@ -118,10 +122,10 @@ export type Addon = { id: string; addon_type: string }
  * a chosen add-on goes under the group that holds it. Types with no group are reported, not sent.
  */
 export function mergeAddonGroups(
-  current: Attachment[],
-  groups: ChoiceGroup[],
-  addons: Addon[],
-  chosen: string[],
+  current: readonly Attachment[],
+  groups: readonly ChoiceGroup[],
+  addons: readonly Addon[],
+  chosen: readonly string[],
 ): { groups: Attachment[]; unmatchedTypes: string[] } {
   const chosenSet = new Set(chosen)
   const holder = new Map<string, ChoiceGroup>()
@@ -186,4 +190,61 @@ export function scaleRows(
     for (const r of baseRows) out.push({ ...r, size_label: label, quantity: scale_qty(r.quantity, factor) })
   }
   return out
+}
+
+// ---- category order -----------------------------------------------------------------------------
+
+/** The list with the entry at `from` moved to `to` (both positions in the list as it was). */
+export function moveEntry<T>(list: readonly T[], from: number, to: number): T[] {
+  const out = [...list]
+  if (from < 0 || from >= out.length || to < 0 || to >= out.length || from === to) return out
+  const [entry] = out.splice(from, 1)
+  out.splice(to, 0, entry as T)
+  return out
+}
+
+// ---- recipe costs -------------------------------------------------------------------------------
+
+/** What costing needs of an ingredient (the catalogue's record). */
+export type CostedIngredient = {
+  unit: string
+  cost_per_unit: number | null
+  density_g_per_ml?: number | null
+  yield_pct?: number | null
+}
+
+/** The quantity a row draws from stock in the ingredient's own unit, or null when its unit cannot convert. */
+function drawn(row: RecipeRow, ingredient: CostedIngredient): number | null {
+  const q = recipe_base_qty(
+    row.quantity,
+    row.unit,
+    ingredient.unit,
+    ingredient.density_g_per_ml ?? null,
+    ingredient.yield_pct ?? null,
+  )
+  return typeof q === 'number' ? q : null
+}
+
+/** One row's cost in piastres, or null when its ingredient, its cost or its unit is unknown. */
+export function rowCost(row: RecipeRow, ingredient: CostedIngredient | undefined): number | null {
+  if (!ingredient || ingredient.cost_per_unit === null) return null
+  const q = drawn(row, ingredient)
+  return q === null ? null : line_cost(q, ingredient.cost_per_unit)
+}
+
+/** The cost of a size's rows, summed before rounding; incomplete when any row lacks a cost. */
+export function rowsCost(
+  rows: readonly RecipeRow[],
+  byId: ReadonlyMap<string, CostedIngredient>,
+): { piastres: number; complete: boolean } {
+  const lines = rows
+    .filter((r) => r.ingredient_id && r.quantity > 0)
+    .map((r) => {
+      const ingredient = byId.get(r.ingredient_id)
+      const q = ingredient ? drawn(r, ingredient) : null
+      return q === null || !ingredient
+        ? { qty: 0, cost_per_unit: null }
+        : { qty: q, cost_per_unit: ingredient.cost_per_unit }
+    })
+  return recipe_cost(lines)
 }

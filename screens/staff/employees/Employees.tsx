@@ -6,8 +6,11 @@ import { PageHeader } from '@/app/components/page-header'
 import { tableBinding } from '@/app/components/data-table'
 import { useDialogParam, useScreenSearch } from '@/app/routes/list-filters'
 import { Button } from '@/app/ui/button'
+import { RulesBanner } from '../components/RulesBanner'
 import { employeesFilters } from '../routes'
+import { DepartmentsPanel } from './components/DepartmentsPanel'
 import { EmployeeDialog } from './components/EmployeeDialog'
+import { EmployeeFilters } from './components/EmployeeFilters'
 import { EmployeesTable } from './components/EmployeesTable'
 import { employeesQueryOptions } from './queries'
 
@@ -22,8 +25,10 @@ export function Employees() {
   const adding = dialog.value === 'new' || dialog.value?.startsWith('user:')
   // A dialog that could only end in a refusal is never offered.
   const dialogShown = dialog.value && (adding ? mayCreate : mayEdit)
-  const status = filters.values.status
-  const rows = status ? people.data?.filter((p) => p.employment_status === status) : people.data
+  const { status, dept } = filters.values
+  const rows = people.data?.filter(
+    (p) => (!status || p.employment_status === status) && (!dept || p.department_id === dept),
+  )
 
   return (
     <div className="mx-auto flex w-full max-w-6xl flex-col gap-6">
@@ -39,6 +44,7 @@ export function Employees() {
           ) : null
         }
       />
+      <RulesBanner />
       <EmployeesTable
         rows={rows}
         isLoading={people.isPending}
@@ -47,7 +53,21 @@ export function Employees() {
         {...tableBinding(filters)}
         onEdit={mayEdit ? (row) => dialog.open(row.id) : undefined}
         mayEnd={can(view, 'hr.staff.delete')}
+        toolbar={
+          <EmployeeFilters
+            status={status}
+            dept={dept}
+            onChange={(patch) =>
+              filters.set({
+                ...(patch.status !== undefined ? { status: patch.status || undefined } : {}),
+                ...(patch.dept !== undefined ? { dept: patch.dept || undefined } : {}),
+                page: undefined,
+              })
+            }
+          />
+        }
       />
+      <DepartmentsPanel />
       {dialogShown ? <EmployeeDialog edit={dialog.value!} rows={people.data} onClose={dialog.close} /> : null}
     </div>
   )

@@ -2,8 +2,11 @@
 // can change anything under /staff (the team board, the pattern, set-up), so each refreshes all of it.
 import {
   getGetAttendanceRulesQueryOptions,
+  getListDepartmentsQueryOptions,
   getListEmployeesQueryOptions,
+  useCreateDepartment,
   useCreateEmployee,
+  useDeleteDepartment,
   useEndEmployment,
   useSignEmployeePhoneOut,
   useUpdateEmployee,
@@ -11,6 +14,7 @@ import {
 
 export const employeesQueryOptions = () => getListEmployeesQueryOptions()
 export const rulesQueryOptions = () => getGetAttendanceRulesQueryOptions()
+export const departmentsQueryOptions = () => getListDepartmentsQueryOptions()
 
 const invalidates = ['/staff']
 
@@ -25,6 +29,17 @@ export function useEmployeeMutations(createKey?: string) {
     end: useEndEmployment({ mutation: { meta: { invalidates, successKey: 'employees.ended' } } }),
     signOut: useSignEmployeePhoneOut({
       mutation: { meta: { invalidates, successKey: 'employees.signedOut' } },
+    }),
+  }
+}
+
+export function useDepartmentMutations() {
+  return {
+    create: useCreateDepartment({
+      mutation: { meta: { invalidates, successKey: 'employees.departments.added' } },
+    }),
+    remove: useDeleteDepartment({
+      mutation: { meta: { invalidates, successKey: 'employees.departments.deleted' } },
     }),
   }
 }

@@ -12,6 +12,7 @@
 #include "http/errors.hpp"
 #include "http/json.hpp"
 #include "inventory/fields.hpp"
+#include "inventory/ledger.hpp"
 #include "inventory/store.hpp"
 #include "inventory/unit_change.hpp"
 #include "orgs/store.hpp"
@@ -266,8 +267,7 @@ http::response put_settings(request_context& ctx) {
 // ---- branch stock -------------------------------------------------------------------------------------------------
 
 json stock_json(const inventory::stock_row& r) {
-  // Low means under the reorder point, compared in whole thousandths so that no rounding decides it.
-  bool below = r.par_min && core::quantity_milli(r.on_hand) < core::quantity_milli(*r.par_min);
+  bool below = inventory::below_par(inventory::to_milli(r.on_hand), r.par_min);
   return {{"org_ingredient_id", r.org_ingredient_id},
           {"ingredient_name", r.ingredient_name},
           {"category_name", http::optional(r.category_name)},
@@ -324,6 +324,9 @@ http::response list_suppliers(request_context& ctx) {
 
 }  // namespace
 
+// Stock on hand, its ledger and waste (stock_handlers.cpp).
+void add_stock_routes(http::router& r);
+
 void add_inventory_routes(http::router& r) {
   using http::access;
   using http::method;
@@ -358,6 +361,8 @@ void add_inventory_routes(http::router& r) {
 
   r.add(method::get, "/purchasing/orgs/{org}/suppliers", "listSuppliers",
         access::needs_any("inventory.read", {"purchasing.suppliers.read"}).on(org_in_path("org")), list_suppliers);
+
+  add_stock_routes(r);
 }
 
 }  // namespace tavro::service

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app.hpp"
+#include "inventory/ledger.hpp"
 #include "inventory/store.hpp"
 #include "seed/seed.hpp"
 #include "util/fold.hpp"
@@ -15,6 +16,15 @@
 namespace tavro::service::seed {
 
 namespace {
+
+std::string hours_ago(int hours) {
+  auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(hours));
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+  return buf;
+}
 
 std::string days_ago(int days, int hour) {
   auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(24 * days));
@@ -151,6 +161,7 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
 
   const std::string last_week = days_ago(7, 7);
   const std::string two_weeks = days_ago(16, 7);
+  std::map<std::string, std::string> ingredient_id;
   int n = 0;
   for (const auto& d : ingredients) {
     inventory::ingredient i;
@@ -167,23 +178,22 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
     i.pack_size = d.pack_size;
     i.is_active = d.active;
     inv.create_ingredient(i, util::fold_for_search(i.name));
+    ingredient_id[d.name] = i.id;
     ++n;
     if (!d.active) continue;
 
     // Zamalek: every active ingredient has levels; the opening count is a week old.
     if (d.par > 0) inv.set_par(org_id, places.zamalek, i.id, d.par, d.par * 2);
     auto open = [&](const std::string& branch, double qty, const std::string& at) {
-      inventory::movement m;
+      inventory::posting m;
       m.org_id = org_id;
       m.branch_id = branch;
       m.org_ingredient_id = i.id;
       m.movement_type = "stock_count";
-      m.quantity = qty;
-      m.unit = d.unit;
-      m.balance_after = qty;
+      m.quantity_milli = inventory::to_milli(qty);
       m.note = "Opening balance";
       m.created_at = at;
-      inv.post_movement(m);
+      inventory::post(inv, m);
     };
     if (d.counted >= 0) open(places.zamalek, d.counted, n % 5 == 0 ? two_weeks : last_week);
     // Heliopolis and Maadi hold the everyday lines, comfortably above their levels; the warehouse holds beans,
@@ -199,6 +209,36 @@ void seed_inventory(stores& data, const std::string& org_id, const place_ids& pl
     }
     if (cat == "coffee_bean" || cat == "milk" || cat == "packaging")
       if (d.counted >= 0) open(places.warehouse, d.par * 6, last_week);
+  }
+
+  // Waste logged from the dashboard since the opening counts, one entry today; none takes a line under its level.
+  struct demo_waste {
+    const char* ingredient;
+    double quantity;
+    const char* reason;
+    int hours_back;
+    const char* note;
+  };
+  const demo_waste waste[] = {
+      {"Full cream milk", 1000, "expired", 5 * 24, "Two cartons past date"},
+      {"Croissant dough", 4, "overproduction", 4 * 24, nullptr},
+      {"Espresso blend beans", 150, "spoiled", 3 * 24, "Bag left open overnight"},
+      {"White sugar", 500, "damaged", 2 * 24, nullptr},
+      {"Oat milk", 1000, "expired", 1 * 24, nullptr},
+      {"Paper cup 12 oz", 25, "damaged", 1, "Crushed sleeve"},
+  };
+  for (const auto& w : waste) {
+    inventory::posting m;
+    m.org_id = org_id;
+    m.branch_id = places.zamalek;
+    m.org_ingredient_id = ingredient_id.at(w.ingredient);
+    m.movement_type = "waste";
+    m.quantity_milli = -inventory::to_milli(w.quantity);
+    m.reason = w.reason;
+    if (w.note) m.note = w.note;
+    m.source_type = "dashboard";
+    m.created_at = m.occurred_at = hours_ago(w.hours_back);
+    inventory::post(inv, m);
   }
 }
 

@@ -44,12 +44,27 @@ import type {
   InventoryCategoryCreate,
   InventoryCategoryUpdate,
   InventorySettings,
+  InventoryValuation,
   ListIngredientsParams,
+  ListStockMovementsParams,
+  ListWasteParams,
+  LowStockRow,
   NotFoundResponse,
   ParLevels,
+  RecordWaste,
+  SaveStocktakeItems,
+  StartStocktake,
+  StockMovement,
+  Stocktake,
+  StocktakeSaveResult,
+  StocktakeSheet,
   Supplier,
   UnauthorizedResponse,
-  UnprocessableResponse
+  UnprocessableResponse,
+  VarianceReport,
+  WasteByReason,
+  WastePage,
+  WasteReportParams
 } from '../model';
 
 import { apiRequest } from '../../client';
@@ -1111,6 +1126,1479 @@ export function useListSuppliers<TData = Awaited<ReturnType<typeof listSuppliers
  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
 
   const queryOptions = getListSuppliersQueryOptions(org,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export const listStockMovements = (
+    branch: string,
+    params: ListStockMovementsParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<StockMovement[]>(
+      {url: `/inventory/branches/${branch}/movements`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getListStockMovementsQueryKey = (branch: string,
+    params?: ListStockMovementsParams,) => {
+    return [
+    `/inventory/branches/${branch}/movements`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getListStockMovementsQueryOptions = <TData = Awaited<ReturnType<typeof listStockMovements>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string,
+    params: ListStockMovementsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getListStockMovementsQueryKey(branch,params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof listStockMovements>>> = ({ signal }) => listStockMovements(branch,params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ListStockMovementsQueryResult = NonNullable<Awaited<ReturnType<typeof listStockMovements>>>
+export type ListStockMovementsQueryError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export function useListStockMovements<TData = Awaited<ReturnType<typeof listStockMovements>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: ListStockMovementsParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listStockMovements>>,
+          TError,
+          Awaited<ReturnType<typeof listStockMovements>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export function useListStockMovements<TData = Awaited<ReturnType<typeof listStockMovements>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: ListStockMovementsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listStockMovements>>,
+          TError,
+          Awaited<ReturnType<typeof listStockMovements>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export function useListStockMovements<TData = Awaited<ReturnType<typeof listStockMovements>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: ListStockMovementsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch. Newest first; `quantity` is signed (negative takes stock out) and
+ * `balance_after` is the balance the movement left, both in the ingredient's unit to thousandths.
+ * @summary The latest movements of one ingredient at a branch
+ */
+export function useListStockMovements<TData = Awaited<ReturnType<typeof listStockMovements>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: ListStockMovementsParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStockMovements>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getListStockMovementsQueryOptions(branch,params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export const listWaste = (
+    branch: string,
+    params?: ListWasteParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<WastePage>(
+      {url: `/inventory/branches/${branch}/waste`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getListWasteQueryKey = (branch: string,
+    params?: ListWasteParams,) => {
+    return [
+    `/inventory/branches/${branch}/waste`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getListWasteQueryOptions = <TData = Awaited<ReturnType<typeof listWaste>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string,
+    params?: ListWasteParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getListWasteQueryKey(branch,params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof listWaste>>> = ({ signal }) => listWaste(branch,params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ListWasteQueryResult = NonNullable<Awaited<ReturnType<typeof listWaste>>>
+export type ListWasteQueryError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export function useListWaste<TData = Awaited<ReturnType<typeof listWaste>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: undefined |  ListWasteParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listWaste>>,
+          TError,
+          Awaited<ReturnType<typeof listWaste>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export function useListWaste<TData = Awaited<ReturnType<typeof listWaste>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: ListWasteParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listWaste>>,
+          TError,
+          Awaited<ReturnType<typeof listWaste>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export function useListWaste<TData = Awaited<ReturnType<typeof listWaste>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: ListWasteParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch. The all-zero branch id lists every branch of the organisation
+ * where the caller holds it. Newest first, `limit` rows from `offset`; `total` counts them all.
+ * @summary The waste log
+ */
+export function useListWaste<TData = Awaited<ReturnType<typeof listWaste>>, TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: ListWasteParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listWaste>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getListWasteQueryOptions(branch,params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.waste.record` at the branch. Posts a `waste` movement of the quantity, valued at the
+ * branch cost (else the catalogue cost). More than on hand is 422 on `quantity`; a value above the caller's
+ * `max_value` limit is 403 `ABOVE_LIMIT`. A retry with the same `Idempotency-Key` answers the first entry with
+ * 200. Publishes `inventory.stock_changed`.
+ * @summary Record waste
+ */
+export const recordWaste = (
+    branch: string,
+    recordWasteBody: BodyType<RecordWaste>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<StockMovement>(
+      {url: `/inventory/branches/${branch}/waste`, method: 'POST',
+      headers: {'Content-Type': 'application/json', },
+      data: recordWasteBody, signal
+    },
+      options);
+    }
+
+
+
+
+export const getRecordWasteMutationKey = () => ['recordWaste'] as const;
+
+export const getRecordWasteMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof recordWaste>>, TError,RecordWasteMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof recordWaste>>, TError,RecordWasteMutationVariables, TContext> => {
+
+const mutationKey = getRecordWasteMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof recordWaste>>, RecordWasteMutationVariables> = (props) => {
+          const {branch,data} = props ?? {};
+
+          return  recordWaste(branch,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type RecordWasteMutationResult = NonNullable<Awaited<ReturnType<typeof recordWaste>>>
+    export type RecordWasteMutationBody = BodyType<RecordWaste>
+    export type RecordWasteMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>
+    export type RecordWasteMutationVariables = {branch: string;data: BodyType<RecordWaste>}
+
+    /**
+ * Needs `inventory.waste.record` at the branch. Posts a `waste` movement of the quantity, valued at the
+ * branch cost (else the catalogue cost). More than on hand is 422 on `quantity`; a value above the caller's
+ * `max_value` limit is 403 `ABOVE_LIMIT`. A retry with the same `Idempotency-Key` answers the first entry with
+ * 200. Publishes `inventory.stock_changed`.
+ * @summary Record waste
+ */
+export const useRecordWaste = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof recordWaste>>, TError,RecordWasteMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof recordWaste>>,
+        TError,
+        RecordWasteMutationVariables,
+        TContext
+      > => {
+      return useMutation(getRecordWasteMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export const wasteReport = (
+    branch: string,
+    params?: WasteReportParams,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<WasteByReason[]>(
+      {url: `/reports/branches/${branch}/waste-report`, method: 'GET',
+        params, signal
+    },
+      options);
+    }
+
+
+
+
+export const getWasteReportQueryKey = (branch: string,
+    params?: WasteReportParams,) => {
+    return [
+    `/reports/branches/${branch}/waste-report`, ...(params ? [params] : [])
+    ] as const;
+    }
+
+
+export const getWasteReportQueryOptions = <TData = Awaited<ReturnType<typeof wasteReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string,
+    params?: WasteReportParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getWasteReportQueryKey(branch,params);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof wasteReport>>> = ({ signal }) => wasteReport(branch,params, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type WasteReportQueryResult = NonNullable<Awaited<ReturnType<typeof wasteReport>>>
+export type WasteReportQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export function useWasteReport<TData = Awaited<ReturnType<typeof wasteReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params: undefined |  WasteReportParams, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof wasteReport>>,
+          TError,
+          Awaited<ReturnType<typeof wasteReport>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export function useWasteReport<TData = Awaited<ReturnType<typeof wasteReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: WasteReportParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof wasteReport>>,
+          TError,
+          Awaited<ReturnType<typeof wasteReport>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export function useWasteReport<TData = Awaited<ReturnType<typeof wasteReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: WasteReportParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.waste.read` at the branch (the all-zero id: every branch where it is held). Each reason's
+ * entries valued at their unit cost and summed, largest first; null when none of its entries had a cost.
+ * @summary Waste by reason
+ */
+export function useWasteReport<TData = Awaited<ReturnType<typeof wasteReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string,
+    params?: WasteReportParams, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof wasteReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getWasteReportQueryOptions(branch,params,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export const listStocktakes = (
+    branch: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Stocktake[]>(
+      {url: `/stocktakes/branches/${branch}`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getListStocktakesQueryKey = (branch: string,) => {
+    return [
+    `/stocktakes/branches/${branch}`
+    ] as const;
+    }
+
+
+export const getListStocktakesQueryOptions = <TData = Awaited<ReturnType<typeof listStocktakes>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getListStocktakesQueryKey(branch);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof listStocktakes>>> = ({ signal }) => listStocktakes(branch, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type ListStocktakesQueryResult = NonNullable<Awaited<ReturnType<typeof listStocktakes>>>
+export type ListStocktakesQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export function useListStocktakes<TData = Awaited<ReturnType<typeof listStocktakes>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listStocktakes>>,
+          TError,
+          Awaited<ReturnType<typeof listStocktakes>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export function useListStocktakes<TData = Awaited<ReturnType<typeof listStocktakes>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof listStocktakes>>,
+          TError,
+          Awaited<ReturnType<typeof listStocktakes>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export function useListStocktakes<TData = Awaited<ReturnType<typeof listStocktakes>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the branch; the all-zero branch id lists every branch where it is held.
+ * Newest first.
+ * @summary The counts of a branch
+ */
+export function useListStocktakes<TData = Awaited<ReturnType<typeof listStocktakes>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof listStocktakes>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getListStocktakesQueryOptions(branch,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.counts.create` at the branch. Lists the chosen ingredients, one category's, or every active
+ * one, each with its book stock now. A branch holds one open count: another is 409 `STOCKTAKE_ALREADY_OPEN`.
+ * A retry with the same `Idempotency-Key` answers the first count with 200.
+ * @summary Start a count
+ */
+export const startStocktake = (
+    branch: string,
+    startStocktakeBody: BodyType<StartStocktake>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Stocktake>(
+      {url: `/stocktakes/branches/${branch}`, method: 'POST',
+      headers: {'Content-Type': 'application/json', },
+      data: startStocktakeBody, signal
+    },
+      options);
+    }
+
+
+
+
+export const getStartStocktakeMutationKey = () => ['startStocktake'] as const;
+
+export const getStartStocktakeMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof startStocktake>>, TError,StartStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof startStocktake>>, TError,StartStocktakeMutationVariables, TContext> => {
+
+const mutationKey = getStartStocktakeMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof startStocktake>>, StartStocktakeMutationVariables> = (props) => {
+          const {branch,data} = props ?? {};
+
+          return  startStocktake(branch,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type StartStocktakeMutationResult = NonNullable<Awaited<ReturnType<typeof startStocktake>>>
+    export type StartStocktakeMutationBody = BodyType<StartStocktake>
+    export type StartStocktakeMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type StartStocktakeMutationVariables = {branch: string;data: BodyType<StartStocktake>}
+
+    /**
+ * Needs `inventory.counts.create` at the branch. Lists the chosen ingredients, one category's, or every active
+ * one, each with its book stock now. A branch holds one open count: another is 409 `STOCKTAKE_ALREADY_OPEN`.
+ * A retry with the same `Idempotency-Key` answers the first count with 200.
+ * @summary Start a count
+ */
+export const useStartStocktake = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof startStocktake>>, TError,StartStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof startStocktake>>,
+        TError,
+        StartStocktakeMutationVariables,
+        TContext
+      > => {
+      return useMutation(getStartStocktakeMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export const getStocktake = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<StocktakeSheet>(
+      {url: `/stocktakes/${id}`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getGetStocktakeQueryKey = (id: string,) => {
+    return [
+    `/stocktakes/${id}`
+    ] as const;
+    }
+
+
+export const getGetStocktakeQueryOptions = <TData = Awaited<ReturnType<typeof getStocktake>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getGetStocktakeQueryKey(id);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof getStocktake>>> = ({ signal }) => getStocktake(id, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!id, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type GetStocktakeQueryResult = NonNullable<Awaited<ReturnType<typeof getStocktake>>>
+export type GetStocktakeQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export function useGetStocktake<TData = Awaited<ReturnType<typeof getStocktake>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getStocktake>>,
+          TError,
+          Awaited<ReturnType<typeof getStocktake>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export function useGetStocktake<TData = Awaited<ReturnType<typeof getStocktake>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof getStocktake>>,
+          TError,
+          Awaited<ReturnType<typeof getStocktake>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export function useGetStocktake<TData = Awaited<ReturnType<typeof getStocktake>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. Book figures are the balances now while it is open.
+ * @summary A count with its lines
+ */
+export function useGetStocktake<TData = Awaited<ReturnType<typeof getStocktake>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof getStocktake>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getGetStocktakeQueryOptions(id,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.counts.edit` at the count's branch. Each line is written unless it carries a `version` that
+ * someone else's save has moved on: such lines come back under `conflicts` with what is stored and who saved
+ * it. A line sent without a version is written. `counted_qty` null clears a count. A closed count is 409
+ * `STOCKTAKE_NOT_OPEN`.
+ * @summary Save counted lines
+ */
+export const saveStocktakeItems = (
+    id: string,
+    saveStocktakeItemsBody: BodyType<SaveStocktakeItems>,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<StocktakeSaveResult>(
+      {url: `/stocktakes/${id}/items`, method: 'PUT',
+      headers: {'Content-Type': 'application/json', },
+      data: saveStocktakeItemsBody, signal
+    },
+      options);
+    }
+
+
+
+
+export const getSaveStocktakeItemsMutationKey = () => ['saveStocktakeItems'] as const;
+
+export const getSaveStocktakeItemsMutationOptions = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof saveStocktakeItems>>, TError,SaveStocktakeItemsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof saveStocktakeItems>>, TError,SaveStocktakeItemsMutationVariables, TContext> => {
+
+const mutationKey = getSaveStocktakeItemsMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof saveStocktakeItems>>, SaveStocktakeItemsMutationVariables> = (props) => {
+          const {id,data} = props ?? {};
+
+          return  saveStocktakeItems(id,data,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type SaveStocktakeItemsMutationResult = NonNullable<Awaited<ReturnType<typeof saveStocktakeItems>>>
+    export type SaveStocktakeItemsMutationBody = BodyType<SaveStocktakeItems>
+    export type SaveStocktakeItemsMutationError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type SaveStocktakeItemsMutationVariables = {id: string;data: BodyType<SaveStocktakeItems>}
+
+    /**
+ * Needs `inventory.counts.edit` at the count's branch. Each line is written unless it carries a `version` that
+ * someone else's save has moved on: such lines come back under `conflicts` with what is stored and who saved
+ * it. A line sent without a version is written. `counted_qty` null clears a count. A closed count is 409
+ * `STOCKTAKE_NOT_OPEN`.
+ * @summary Save counted lines
+ */
+export const useSaveStocktakeItems = <TError = ErrorType<BadRequestResponse | UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof saveStocktakeItems>>, TError,SaveStocktakeItemsMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof saveStocktakeItems>>,
+        TError,
+        SaveStocktakeItemsMutationVariables,
+        TContext
+      > => {
+      return useMutation(getSaveStocktakeItemsMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `inventory.counts.edit` at the count's branch. In one transaction, against book stock now: a flagged
+ * line without a reason is 422 `VARIANCE_REASON_REQUIRED` and nothing is posted; else each counted line posts
+ * a `stock_count` movement of counted − book. Uncounted lines are left alone. Answers the variance report.
+ * @summary Finalise a count
+ */
+export const finalizeStocktake = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<VarianceReport>(
+      {url: `/stocktakes/${id}/finalize`, method: 'POST', signal
+    },
+      options);
+    }
+
+
+
+
+export const getFinalizeStocktakeMutationKey = () => ['finalizeStocktake'] as const;
+
+export const getFinalizeStocktakeMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof finalizeStocktake>>, TError,FinalizeStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof finalizeStocktake>>, TError,FinalizeStocktakeMutationVariables, TContext> => {
+
+const mutationKey = getFinalizeStocktakeMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof finalizeStocktake>>, FinalizeStocktakeMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  finalizeStocktake(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type FinalizeStocktakeMutationResult = NonNullable<Awaited<ReturnType<typeof finalizeStocktake>>>
+
+    export type FinalizeStocktakeMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>
+    export type FinalizeStocktakeMutationVariables = {id: string}
+
+    /**
+ * Needs `inventory.counts.edit` at the count's branch. In one transaction, against book stock now: a flagged
+ * line without a reason is 422 `VARIANCE_REASON_REQUIRED` and nothing is posted; else each counted line posts
+ * a `stock_count` movement of counted − book. Uncounted lines are left alone. Answers the variance report.
+ * @summary Finalise a count
+ */
+export const useFinalizeStocktake = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse | UnprocessableResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof finalizeStocktake>>, TError,FinalizeStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof finalizeStocktake>>,
+        TError,
+        FinalizeStocktakeMutationVariables,
+        TContext
+      > => {
+      return useMutation(getFinalizeStocktakeMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `inventory.counts.edit` at the count's branch. Book stock stays as it is.
+ * @summary Cancel a count
+ */
+export const cancelStocktake = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<Stocktake>(
+      {url: `/stocktakes/${id}/cancel`, method: 'POST', signal
+    },
+      options);
+    }
+
+
+
+
+export const getCancelStocktakeMutationKey = () => ['cancelStocktake'] as const;
+
+export const getCancelStocktakeMutationOptions = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof cancelStocktake>>, TError,CancelStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+): UseMutationOptions<Awaited<ReturnType<typeof cancelStocktake>>, TError,CancelStocktakeMutationVariables, TContext> => {
+
+const mutationKey = getCancelStocktakeMutationKey();
+const {mutation: mutationOptions, request: requestOptions} = options ?
+      options.mutation && 'mutationKey' in options.mutation && options.mutation.mutationKey ?
+      options
+      : {...options, mutation: {...options.mutation, mutationKey}}
+      : {mutation: { mutationKey, }, request: undefined};
+
+
+
+
+      const mutationFn: MutationFunction<Awaited<ReturnType<typeof cancelStocktake>>, CancelStocktakeMutationVariables> = (props) => {
+          const {id} = props ?? {};
+
+          return  cancelStocktake(id,requestOptions)
+        }
+
+
+
+
+
+
+  return  { mutationFn, ...mutationOptions }}
+
+    export type CancelStocktakeMutationResult = NonNullable<Awaited<ReturnType<typeof cancelStocktake>>>
+
+    export type CancelStocktakeMutationError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>
+    export type CancelStocktakeMutationVariables = {id: string}
+
+    /**
+ * Needs `inventory.counts.edit` at the count's branch. Book stock stays as it is.
+ * @summary Cancel a count
+ */
+export const useCancelStocktake = <TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse | ConflictResponse>,
+    TContext = unknown>(options?: { mutation?:UseMutationOptions<Awaited<ReturnType<typeof cancelStocktake>>, TError,CancelStocktakeMutationVariables, TContext>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient): UseMutationResult<
+        Awaited<ReturnType<typeof cancelStocktake>>,
+        TError,
+        CancelStocktakeMutationVariables,
+        TContext
+      > => {
+      return useMutation(getCancelStocktakeMutationOptions(options), queryClient);
+    }
+    /**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export const stocktakeVarianceReport = (
+    id: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<VarianceReport>(
+      {url: `/stocktakes/${id}/variance-report`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getStocktakeVarianceReportQueryKey = (id: string,) => {
+    return [
+    `/stocktakes/${id}/variance-report`
+    ] as const;
+    }
+
+
+export const getStocktakeVarianceReportQueryOptions = <TData = Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getStocktakeVarianceReportQueryKey(id);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof stocktakeVarianceReport>>> = ({ signal }) => stocktakeVarianceReport(id, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!id, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type StocktakeVarianceReportQueryResult = NonNullable<Awaited<ReturnType<typeof stocktakeVarianceReport>>>
+export type StocktakeVarianceReportQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export function useStocktakeVarianceReport<TData = Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof stocktakeVarianceReport>>,
+          TError,
+          Awaited<ReturnType<typeof stocktakeVarianceReport>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export function useStocktakeVarianceReport<TData = Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof stocktakeVarianceReport>>,
+          TError,
+          Awaited<ReturnType<typeof stocktakeVarianceReport>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export function useStocktakeVarianceReport<TData = Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.counts.read` at the count's branch. For an open count, what finalising would post now; for a
+ * finalised one, what it posted.
+ * @summary The variance report of a count
+ */
+export function useStocktakeVarianceReport<TData = Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ id: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof stocktakeVarianceReport>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getStocktakeVarianceReportQueryOptions(id,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export const lowStock = (
+    branch: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<LowStockRow[]>(
+      {url: `/reports/branches/${branch}/low-stock`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getLowStockQueryKey = (branch: string,) => {
+    return [
+    `/reports/branches/${branch}/low-stock`
+    ] as const;
+    }
+
+
+export const getLowStockQueryOptions = <TData = Awaited<ReturnType<typeof lowStock>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getLowStockQueryKey(branch);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof lowStock>>> = ({ signal }) => lowStock(branch, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type LowStockQueryResult = NonNullable<Awaited<ReturnType<typeof lowStock>>>
+export type LowStockQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export function useLowStock<TData = Awaited<ReturnType<typeof lowStock>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof lowStock>>,
+          TError,
+          Awaited<ReturnType<typeof lowStock>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export function useLowStock<TData = Awaited<ReturnType<typeof lowStock>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof lowStock>>,
+          TError,
+          Awaited<ReturnType<typeof lowStock>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export function useLowStock<TData = Awaited<ReturnType<typeof lowStock>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Rows at or under
+ * their reorder point (above 0), with the quantity that brings each back to its order-up-to level.
+ * @summary Low stock of a branch
+ */
+export function useLowStock<TData = Awaited<ReturnType<typeof lowStock>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStock>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getLowStockQueryOptions(branch,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export const lowStockOfOrg = (
+    org: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<LowStockRow[]>(
+      {url: `/reports/orgs/${org}/low-stock`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getLowStockOfOrgQueryKey = (org: string,) => {
+    return [
+    `/reports/orgs/${org}/low-stock`
+    ] as const;
+    }
+
+
+export const getLowStockOfOrgQueryOptions = <TData = Awaited<ReturnType<typeof lowStockOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getLowStockOfOrgQueryKey(org);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof lowStockOfOrg>>> = ({ signal }) => lowStockOfOrg(org, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!org, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type LowStockOfOrgQueryResult = NonNullable<Awaited<ReturnType<typeof lowStockOfOrg>>>
+export type LowStockOfOrgQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export function useLowStockOfOrg<TData = Awaited<ReturnType<typeof lowStockOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof lowStockOfOrg>>,
+          TError,
+          Awaited<ReturnType<typeof lowStockOfOrg>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export function useLowStockOfOrg<TData = Awaited<ReturnType<typeof lowStockOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof lowStockOfOrg>>,
+          TError,
+          Awaited<ReturnType<typeof lowStockOfOrg>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export function useLowStockOfOrg<TData = Awaited<ReturnType<typeof lowStockOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary Low stock of every branch
+ */
+export function useLowStockOfOrg<TData = Awaited<ReturnType<typeof lowStockOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof lowStockOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getLowStockOfOrgQueryOptions(org,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export const inventoryValuation = (
+    branch: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<InventoryValuation>(
+      {url: `/reports/branches/${branch}/inventory-valuation`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getInventoryValuationQueryKey = (branch: string,) => {
+    return [
+    `/reports/branches/${branch}/inventory-valuation`
+    ] as const;
+    }
+
+
+export const getInventoryValuationQueryOptions = <TData = Awaited<ReturnType<typeof inventoryValuation>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getInventoryValuationQueryKey(branch);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof inventoryValuation>>> = ({ signal }) => inventoryValuation(branch, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!branch, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type InventoryValuationQueryResult = NonNullable<Awaited<ReturnType<typeof inventoryValuation>>>
+export type InventoryValuationQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export function useInventoryValuation<TData = Awaited<ReturnType<typeof inventoryValuation>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof inventoryValuation>>,
+          TError,
+          Awaited<ReturnType<typeof inventoryValuation>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export function useInventoryValuation<TData = Awaited<ReturnType<typeof inventoryValuation>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof inventoryValuation>>,
+          TError,
+          Awaited<ReturnType<typeof inventoryValuation>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export function useInventoryValuation<TData = Awaited<ReturnType<typeof inventoryValuation>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read` at the branch (the all-zero id: every branch where it is held). Stock on hand at the
+ * branch cost, else the catalogue cost, in piastres; rows held without either are counted.
+ * @summary What a branch's stock is worth
+ */
+export function useInventoryValuation<TData = Awaited<ReturnType<typeof inventoryValuation>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ branch: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuation>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getInventoryValuationQueryOptions(branch,options)
+
+  const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
+
+  return withQueryKey(query, queryOptions.queryKey);
+}
+
+
+
+
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export const inventoryValuationOfOrg = (
+    org: string,
+ options?: SecondParameter<typeof apiRequest>,signal?: AbortSignal
+) => {
+
+
+      return apiRequest<InventoryValuation>(
+      {url: `/reports/orgs/${org}/inventory-valuation`, method: 'GET', signal
+    },
+      options);
+    }
+
+
+
+
+export const getInventoryValuationOfOrgQueryKey = (org: string,) => {
+    return [
+    `/reports/orgs/${org}/inventory-valuation`
+    ] as const;
+    }
+
+
+export const getInventoryValuationOfOrgQueryOptions = <TData = Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+) => {
+
+const {query: queryOptions, request: requestOptions} = options ?? {};
+
+  const queryKey =  queryOptions?.queryKey ?? getInventoryValuationOfOrgQueryKey(org);
+
+
+
+    const queryFn: QueryFunction<Awaited<ReturnType<typeof inventoryValuationOfOrg>>> = ({ signal }) => inventoryValuationOfOrg(org, requestOptions, signal);
+
+
+
+
+
+   return  { queryKey, queryFn, enabled: !!org, ...queryOptions} as UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData> & { queryKey: DataTag<QueryKey, TData, TError> }
+}
+
+export type InventoryValuationOfOrgQueryResult = NonNullable<Awaited<ReturnType<typeof inventoryValuationOfOrg>>>
+export type InventoryValuationOfOrgQueryError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>
+
+
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export function useInventoryValuationOfOrg<TData = Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options: { query:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData>> & Pick<
+        DefinedInitialDataOptions<
+          Awaited<ReturnType<typeof inventoryValuationOfOrg>>,
+          TError,
+          Awaited<ReturnType<typeof inventoryValuationOfOrg>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  DefinedUseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export function useInventoryValuationOfOrg<TData = Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData>> & Pick<
+        UndefinedInitialDataOptions<
+          Awaited<ReturnType<typeof inventoryValuationOfOrg>>,
+          TError,
+          Awaited<ReturnType<typeof inventoryValuationOfOrg>>
+        > , 'initialData'
+      >, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export function useInventoryValuationOfOrg<TData = Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+  ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> }
+/**
+ * Needs `inventory.read`; every branch of the organisation where it is held.
+ * @summary What the organisation's stock is worth
+ */
+export function useInventoryValuationOfOrg<TData = Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError = ErrorType<UnauthorizedResponse | ForbiddenResponse | NotFoundResponse>>(
+ org: string, options?: { query?:Partial<UseQueryOptions<Awaited<ReturnType<typeof inventoryValuationOfOrg>>, TError, TData>>, request?: SecondParameter<typeof apiRequest>}
+ , queryClient?: QueryClient
+ ):  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> } {
+
+  const queryOptions = getInventoryValuationOfOrgQueryOptions(org,options)
 
   const query = useQuery(queryOptions, queryClient) as  UseQueryResult<TData, TError> & { queryKey: DataTag<QueryKey, TData, TError> };
 

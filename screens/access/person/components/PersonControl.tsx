@@ -14,6 +14,8 @@ export type PersonControlProps = {
   record: PersonCapabilityRecord | undefined
   branchId: string | null
   disabled: boolean
+  /** The row's last choice is being sent. */
+  busy?: boolean
   onChoose: (choice: Choice, limits?: Limits | null) => void
 }
 
@@ -24,6 +26,7 @@ export function PersonControl({
   record,
   branchId,
   disabled,
+  busy,
   onChoose,
 }: PersonControlProps) {
   const { t, i18n } = useTranslation()
@@ -37,8 +40,9 @@ export function PersonControl({
         {row.limitEditor ? (
           <LimitEditor
             capability={capability}
+            label={capabilityText(capability, i18n.language).label}
             limits={row.limits}
-            disabled={disabled || !row.editable}
+            disabled={disabled || busy || !row.editable}
             onSave={(limits) => onChoose('allow', limits)}
           />
         ) : null}
@@ -46,6 +50,7 @@ export function PersonControl({
           label={capabilityText(capability, i18n.language).label}
           value={row.choice}
           disabled={disabled || !row.editable}
+          busy={busy}
           onChange={(choice) => onChoose(choice)}
           options={[
             {
@@ -62,7 +67,12 @@ export function PersonControl({
   return (
     <>
       {control}
-      <WhyButton userId={userId} capability={capability.key} branchId={branchId} />
+      <WhyButton
+        userId={userId}
+        capability={capability.key}
+        branchId={branchId}
+        label={capabilityText(capability, i18n.language).label}
+      />
     </>
   )
 }

@@ -50,7 +50,8 @@ export const PersonGrid = memo(function PersonGrid({
             capability={capability}
             record={byKey.get(capability.key)}
             branchId={branchId}
-            disabled={readOnly || sending.has(capability.key)}
+            disabled={readOnly}
+            busy={sending.has(capability.key)}
             onChoose={(choice, limits) => void handleChoose(capability.key, choice, limits)}
           />
         )}

@@ -13,7 +13,7 @@ export type WhereFieldsProps = {
 }
 
 const fieldClass =
-  'h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:opacity-50'
+  'h-9 w-full rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:opacity-50'
 
 /** "Where" the view and the changes apply, and the optional reason kept with each change. */
 export function WhereFields({

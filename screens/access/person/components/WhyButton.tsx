@@ -8,20 +8,34 @@ import { useExplanation } from '../queries'
 
 export type WhyButtonProps = { userId: string; capability: string; branchId: string | null }
 
+type WhyButtonOwnProps = WhyButtonProps & {
+  /** The right's name, so a listener hears which row's "Why?" this is. */
+  label: string
+}
+
 type Explanation = { label_en: string; label_ar: string; effective: boolean; steps: ExplanationStep[] }
 
 /** "Why?": how the service came to its answer for this right, step by step. Read when opened. */
-export function WhyButton({ userId, capability, branchId }: WhyButtonProps) {
+export function WhyButton({ userId, capability, branchId, label }: WhyButtonOwnProps) {
   const { t } = useTranslation()
   const [open, setOpen] = useState(false)
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button type="button" variant="ghost" size="sm">
+        <Button
+          type="button"
+          variant="ghost"
+          size="sm"
+          aria-label={t('access.person.why.buttonRow', { row: label })}
+        >
           {t('access.person.why.button')}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="w-80">
+      <PopoverContent
+        align="end"
+        className="w-80"
+        aria-label={t('access.person.why.buttonRow', { row: label })}
+      >
         <WhyContent userId={userId} capability={capability} branchId={branchId} />
       </PopoverContent>
     </Popover>

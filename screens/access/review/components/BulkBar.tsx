@@ -31,7 +31,7 @@ export function BulkBar({ count, note, onNoteChange, onSubmit, onClear, pending 
         placeholder={t('access.review.note')}
         onChange={(event) => onNoteChange(event.target.value)}
         disabled={pending}
-        className="h-9 min-w-48 flex-1 rounded-md border border-input bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        className="h-9 min-w-48 flex-1 rounded-md border border-border bg-background px-3 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring"
       />
       <Button type="submit" disabled={pending}>
         {t('access.review.markSelected', { count })}

@@ -40,7 +40,7 @@ export function PolicySection({ orgId }: { orgId: string | null }) {
             label={capabilityText(capability, i18n.language).label}
             value={askManagerOf(policy.data, capability) ? 'ask' : 'hidden'}
             options={options}
-            disabled={sending.has(capability.key)}
+            busy={sending.has(capability.key)}
             onChange={(choice) => void handleChange(capability.key, choice)}
           />
         )}

@@ -10,13 +10,15 @@ import { grantRow, type RoleRecord } from '../roles-model'
 export type RoleGrantControlProps = {
   role: RoleRecord
   capability: Capability
-  /** Read-only for people who cannot manage roles, and while this row's change is being sent. */
+  /** Read-only for people who cannot manage roles. */
   disabled: boolean
+  /** This row's change is being sent: the switch keeps the focus and refuses another press. */
+  busy?: boolean
   onChange: (granted: boolean, limits: Limits | null) => void
 }
 
 /** One row's control on the roles screen: "Always on", or the switch and, when on, the limit editor. */
-export function RoleGrantControl({ role, capability, disabled, onChange }: RoleGrantControlProps) {
+export function RoleGrantControl({ role, capability, disabled, busy, onChange }: RoleGrantControlProps) {
   const { t, i18n } = useTranslation()
   const row = grantRow(role, capability)
   if (row.kind === 'always_on') return <LockedBadge>{t('access.grid.alwaysOn')}</LockedBadge>
@@ -26,8 +28,9 @@ export function RoleGrantControl({ role, capability, disabled, onChange }: RoleG
       {row.on && row.hasLimits ? (
         <LimitEditor
           capability={capability}
+          label={label}
           limits={row.limits}
-          disabled={disabled}
+          disabled={disabled || busy}
           onSave={(limits) => onChange(true, limits)}
         />
       ) : null}
@@ -35,6 +38,7 @@ export function RoleGrantControl({ role, capability, disabled, onChange }: RoleG
         aria-label={label}
         checked={row.on}
         disabled={disabled}
+        busy={busy}
         onCheckedChange={(on) => onChange(on, on ? row.limits : null)}
       />
     </>

@@ -34,7 +34,8 @@ export function RoleGrid({ role, canManage }: RoleGridProps) {
           <RoleGrantControl
             role={role}
             capability={capability}
-            disabled={!canManage || sending.has(capability.key)}
+            disabled={!canManage}
+            busy={sending.has(capability.key)}
             onChange={(granted, limits) => void handleChange(capability.key, granted, limits)}
           />
         )}

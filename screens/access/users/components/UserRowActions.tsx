@@ -1,4 +1,14 @@
-import { BuildingIcon, EllipsisIcon, PencilIcon, ShieldCheckIcon, Trash2Icon } from 'lucide-react'
+import {
+  BuildingIcon,
+  EllipsisIcon,
+  PencilIcon,
+  ShieldCheckIcon,
+  Trash2Icon,
+  UserPlusIcon,
+} from 'lucide-react'
+import { useQuery } from '@tanstack/react-query'
+import { useNavigate } from '@tanstack/react-router'
+import { getListLinkableUsersQueryOptions } from '@/app/api/generated/staff/staff'
 import { useTranslation } from 'react-i18next'
 import { useAccess } from '@/app/access/use-permissions'
 import { Button } from '@/app/ui/button'
@@ -28,7 +38,12 @@ export function UserRowActions({ row, onEdit, onPermissions, onBranches }: UserR
   const branches = access.can('staff.users.edit') && BRANCH_ROLES.includes(row.role)
   const edit = access.can('staff.users.edit')
   const remove = access.can('staff.users.delete')
-  if (!permissions && !branches && !edit && !remove) return null
+  const navigate = useNavigate()
+  // The staff area's "make employee" dialog, for an account of the business not yet on the staff records.
+  const mayMake = access.can('hr.staff.create')
+  const linkable = useQuery({ ...getListLinkableUsersQueryOptions(), enabled: mayMake })
+  const make = mayMake && (linkable.data ?? []).some((u) => u.user_id === row.id)
+  if (!permissions && !branches && !make && !edit && !remove) return null
 
   return (
     <DropdownMenu>
@@ -48,6 +63,14 @@ export function UserRowActions({ row, onEdit, onPermissions, onBranches }: UserR
           <DropdownMenuItem onSelect={() => onBranches(row)}>
             <BuildingIcon aria-hidden />
             {t('access.users.actions.branches')}
+          </DropdownMenuItem>
+        ) : null}
+        {make ? (
+          <DropdownMenuItem
+            onSelect={() => void navigate({ to: '/staff/employees', search: { edit: `user:${row.id}` } })}
+          >
+            <UserPlusIcon aria-hidden />
+            {t('employees.make')}
           </DropdownMenuItem>
         ) : null}
         {edit ? (

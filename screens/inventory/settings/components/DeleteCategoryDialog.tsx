@@ -56,7 +56,7 @@ export function DeleteCategoryDialog({ orgId, category, others, onClose }: Delet
           <label className="flex flex-col gap-1.5 text-sm font-medium">
             {t('inventory.settings.moveTo')}
             <select
-              className="h-9 rounded-md border border-input bg-background px-3 text-sm"
+              className="h-9 rounded-md border border-border bg-background px-3 text-sm"
               value={target}
               onChange={(e) => setTarget(e.target.value)}
             >

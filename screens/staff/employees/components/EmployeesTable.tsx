@@ -1,5 +1,5 @@
-import { PencilIcon, UserXIcon, UsersRoundIcon } from 'lucide-react'
-import { useMemo } from 'react'
+import { PencilIcon, SmartphoneIcon, UserXIcon, UsersRoundIcon } from 'lucide-react'
+import { useMemo, type ReactNode } from 'react'
 import { useTranslation } from 'react-i18next'
 import type { Employee } from '@/app/api/generated/model'
 import { canEverywhere, usePermissions } from '@/app/access/use-permissions'
@@ -20,6 +20,8 @@ export type EmployeesTableProps = Binding & {
   onRetry: () => void
   onEdit?: (row: Employee) => void
   mayEnd: boolean
+  /** The filters beside the search box. */
+  toolbar?: ReactNode
 }
 
 /** The salary column shows when any row has a salary the viewer sees, or the viewer may set pay everywhere. */
@@ -34,13 +36,14 @@ export function EmployeesTable({
   onRetry,
   onEdit,
   mayEnd,
+  toolbar,
   ...binding
 }: EmployeesTableProps) {
   const { t } = useTranslation()
   const format = useFormat()
   const view = usePermissions()
   const places = usePlaces(useActiveOrgId())
-  const { end } = useEmployeeMutations()
+  const { end, signOut } = useEmployeeMutations()
   const branchName = useMemo(() => new Map((places.data ?? []).map((b) => [b.id, b.name])), [places.data])
   const search = (binding.search ?? '').trim().toLocaleLowerCase()
   const shown = useMemo(
@@ -58,6 +61,15 @@ export function EmployeesTable({
       destructive: true,
     }),
     (row) => end.mutateAsync({ id: row.id }),
+  )
+
+  const handleSignOut = useConfirmedAction(
+    (row: Employee) => ({
+      title: t('employees.signOutTitle', { name: format.isolateText(row.name) }),
+      description: t('employees.signOutBody', { model: row.device_model }),
+      confirmLabel: t('employees.signOut'),
+    }),
+    (row) => signOut.mutateAsync({ id: row.id }),
   )
 
   const columns: Column<Employee>[] = [
@@ -124,6 +136,7 @@ export function EmployeesTable({
       error={error}
       onRetry={onRetry}
       searchPlaceholder={t('employees.search')}
+      toolbar={toolbar}
       empty={
         search ? undefined : (
           <EmptyState
@@ -144,6 +157,16 @@ export function EmployeesTable({
               onClick={() => onEdit(row)}
             >
               <PencilIcon aria-hidden />
+            </Button>
+          ) : null}
+          {onEdit && row.device_model ? (
+            <Button
+              variant="ghost"
+              size="icon"
+              aria-label={t('employees.signOutNamed', { name: row.name })}
+              onClick={() => void handleSignOut(row)}
+            >
+              <SmartphoneIcon aria-hidden />
             </Button>
           ) : null}
           {mayEnd && row.employment_status !== 'terminated' ? (
