@@ -116,10 +116,18 @@ describe('starting a business from nothing', () => {
       expect(items.length).toBe(14)
       expect(items.find((i) => i.name === 'Latte')?.name_translations?.ar).toBe('لاتيه')
 
-      // Set-up is finished: the dashboard stays put after a reload.
+      // Home greets the owner in the business's zone, and its set-up card counts what is done.
+      await page.getByRole('heading', { name: 'مرحبًا بعودتك، منى عادل' }).waitFor()
+      await page.getByText('توقيت Riyadh').first().waitFor()
+      await page.getByText('مقهاك مفتوح · 3/6 مكتمل').first().waitFor()
+      if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/home-nudge-ar.png`, fullPage: true })
+
+      // Set-up is finished: the dashboard stays put after a reload; the dismissed card stays hidden in this tab.
+      await page.getByRole('button', { name: 'إخفاء' }).click()
       await page.reload()
-      await page.waitForLoadState('networkidle')
+      await page.getByRole('heading', { name: 'مرحبًا بعودتك، منى عادل' }).waitFor()
       expect(new URL(page.url()).pathname).toBe('/')
+      expect(await page.getByText('مقهاك مفتوح').count()).toBe(0)
       if (SCREENSHOTS)
         await page.screenshot({ path: `${SCREENSHOTS}/home-after-signup-ar.png`, fullPage: true })
     },

@@ -16,6 +16,7 @@
 # 6d. A menu category is created from the menu screen and listed.
 # 6e. A business rule is changed on the rules screen and saved after its old → new confirmation.
 # 6f. Waste is recorded at Zamalek and listed in the waste log.
+# 6g. A business signed up with the code from the outbox goes through the set-up wizard to the dashboard.
 # 7. A start-up failure is shown in a dialog as well as on standard error, and exits 101.
 # The desktop build talks to 127.0.0.1:8787, so the test runs in a network namespace of its own where
 # that port is free whatever else runs on the machine.
@@ -267,6 +268,25 @@ wait_for "$work/log.waste" "probe: waste done" 180
 grep -F "probe: waste listed: " "$work/log.waste" | grep -qF "Expired" ||
   fail "the waste entry reads: $(grep -F 'probe: waste listed' "$work/log.waste")"
 shot waste-en
+close_program "$wid"
+
+# ---- 6g. sign-up and the set-up wizard --------------------------------------------------------------------
+api=http://127.0.0.1:8787/api/public/signup
+json_field() { /usr/bin/python3 -c "import json,sys; print(json.load(sys.stdin)['$1'])"; }
+signup_id=$(curl -sf -H 'Content-Type: application/json' "$api/start" \
+  -d "{\"business_name\":\"New Roastery\",\"name\":\"Window Owner\",\"email\":\"wizard@desktop.test\",\"phone\":\"01002223333\",\"password\":\"$password\"}" |
+  json_field signup_id) || fail "sign-up did not start"
+[ "$(stat -c %a "$work/demo.db.outbox")" = 600 ] || fail "the outbox is readable by others"
+code=$(tail -n 1 "$work/demo.db.outbox" | json_field code)
+signup_token=$(curl -sf -H 'Content-Type: application/json' "$api/verify" \
+  -d "{\"signup_id\":\"$signup_id\",\"code\":\"$code\"}" | json_field signup_token) || fail "the code was refused"
+curl -sf -o /dev/null -H 'Content-Type: application/json' "$api/complete" -d "{\"signup_token\":\"$signup_token\"}" ||
+  fail "sign-up did not complete"
+! grep -qF "$code" "$work/log.service" || fail "the sign-up code reached the service log"
+TAVRO_START_PATH=/ start_program log.wizard wizard
+wid=$(find_window)
+wait_for "$work/log.wizard" "probe: wizard finished" 180
+shot wizard-en
 close_program "$wid"
 
 # ---- 7. a start-up failure -----------------------------------------------------------------------------

@@ -1,7 +1,13 @@
+import { lazyRouteComponent } from '@tanstack/react-router'
 import { field, type ListSpec, listSearch, optionalText, textSearch } from '@/app/routes/list-search'
 import { screenRoute } from '@/app/routes/screen-route'
 
-export const homeRoute = screenRoute({ path: '/', titleKey: 'pages.home', title: 'Dashboard' })
+export const homeRoute = screenRoute({
+  path: '/',
+  titleKey: 'pages.home',
+  title: 'Dashboard',
+  component: lazyRouteComponent(() => import('./home/HomePage'), 'HomePage'),
+})
 
 export const ordersFilters = {
   status: field.enum(['all', 'completed', 'voided']),

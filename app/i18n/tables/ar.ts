@@ -7,7 +7,7 @@ export default buildResources(
     [
       '../locales/ar/*.json',
       '!../locales/ar/errors.json',
-      '!../locales/ar/{access,branches,employees,inventory,menu,roles,staff,onboarding}.json',
+      '!../locales/ar/{access,branches,employees,inventory,menu,roles,staff,onboarding,home}.json',
     ],
     {
       eager: true,

@@ -7,7 +7,7 @@ export default buildResources(
     [
       '../locales/en/*.json',
       '!../locales/en/errors.json',
-      '!../locales/en/{access,branches,employees,inventory,menu,roles,staff,onboarding}.json',
+      '!../locales/en/{access,branches,employees,inventory,menu,roles,staff,onboarding,home}.json',
     ],
     {
       eager: true,
