@@ -91,10 +91,10 @@ describe('unfinished set-up', () => {
     const { router } = await renderApp('/orders', {
       routes: { 'GET /orgs/org-1/onboarding': { status: 200, data: { completed: false, steps: [] } } },
     })
-    const skip = await screen.findByRole('button', { name: 'Skip set-up for now' }, { timeout: 5000 })
+    const skip = await screen.findByRole('button', { name: 'Skip for now' }, { timeout: 5000 })
     expect(router.state.location.pathname).toBe('/onboarding')
     await userEvent.click(skip)
-    await screen.findByRole('heading', { name: 'Dashboard' })
+    await screen.findByRole('heading', { name: /^Welcome back/, level: 1 })
     expect(router.state.location.pathname).toBe('/')
     sessionStore.removeItem('tavro.onboarding.skip')
   })

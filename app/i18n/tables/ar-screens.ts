@@ -2,8 +2,11 @@ import { buildResources, type Table } from '@/app/i18n'
 
 // The ar texts of the signed-in screens, loaded before the first signed-in screen shows, never for sign-in.
 export default buildResources(
-  import.meta.glob<Table>('../locales/ar/{access,branches,employees,inventory,menu,roles,staff,onboarding,home}.json', {
-    eager: true,
-    import: 'default',
-  }),
+  import.meta.glob<Table>(
+    '../locales/ar/{access,branches,employees,inventory,menu,roles,staff,onboarding,home}.json',
+    {
+      eager: true,
+      import: 'default',
+    },
+  ),
 )
