@@ -122,7 +122,8 @@ describe('accessibility of every screen against tavro-service', () => {
       name: 'review',
       path: () => '/access/review',
       ready: (p) => p.locator('#main h1').waitFor(),
-    },    {
+    },
+    {
       name: 'waste log',
       path: () => '/inventory/waste',
       ready: (p) => p.locator('#main table').waitFor(),
