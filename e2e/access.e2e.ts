@@ -1,8 +1,8 @@
 import path from 'node:path'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { DEMO_PASSWORD } from './service'
+import { serviceJourney } from './journey'
 
 // Access control end to end against a real tavro-service and its demo business: what a cashier may see, a
 // capability given to a custom role reaching a person who holds it, and a bulk review that finds some flags
@@ -16,19 +16,11 @@ type FlagPage = { data: Flag[]; total: number; total_pages: number }
 type Role = { id: string; name_en: string; kind: string }
 
 describe('access journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
+  const { service, signedIn: signIn } = serviceJourney()
 
   /** A call to the service as someone, the way another device would make it. */
   async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${service.url}/api${route}`, {
+    const response = await fetch(`${service().url}/api${route}`, {
       method,
       headers: {
         'Content-Type': 'application/json',
@@ -44,14 +36,7 @@ describe('access journeys against tavro-service', () => {
   const login = (email: string) =>
     api<Signed>(null, 'POST', '/auth/login', { email, password: DEMO_PASSWORD })
 
-  async function signedIn(email: string, locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page.getByLabel(/^(Email address|البريد الإلكتروني)/).fill(email)
-    await page.getByLabel(/^(Password|كلمة المرور)$/).fill(DEMO_PASSWORD)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = (email: string, locale = 'en-GB') => signIn({ email, locale })
 
   const navigation = (page: Page) => page.getByRole('complementary', { name: 'Navigation' })
   const navLinkTo = (page: Page, to: string) => navigation(page).locator(`a[href^="${to}"]`)
@@ -70,7 +55,7 @@ describe('access journeys against tavro-service', () => {
     ])
       expect(await navLinkTo(page, to).count(), to).toBe(0)
 
-    await page.goto(`${service.url}/access/roles`)
+    await page.goto(`${service().url}/access/roles`)
     await page.getByText('Not available on this account').waitFor()
     await page.getByText('Only people who can see permissions can open this page.').waitFor()
     expect(await page.getByRole('heading', { name: 'Roles & Permissions' }).count()).toBe(1)
@@ -94,7 +79,7 @@ describe('access journeys against tavro-service', () => {
 
     // The owner switches "See stock" on for the role.
     const page = await signedIn('owner@demo.test')
-    await page.goto(`${service.url}/access/roles`)
+    await page.goto(`${service().url}/access/roles`)
     await page.getByRole('button', { name: /^Senior cashier/ }).click()
     await page.getByRole('heading', { name: 'Senior cashier', level: 2 }).waitFor()
     const seeStock = page.getByRole('switch', { name: 'See stock', exact: true })
@@ -120,7 +105,7 @@ describe('access journeys against tavro-service', () => {
 
     // The Arabic reading first, while every seeded flag is still open.
     const arabic = await signedIn('owner@demo.test', 'ar-EG')
-    await arabic.goto(`${service.url}/access/review`)
+    await arabic.goto(`${service().url}/access/review`)
     await arabic.getByRole('heading', { name: 'المراجعة', level: 1 }).waitFor()
     await arabic.getByText('مشروب موظف سُجّل دون اتصال بينما كانت مشروبات الموظفين متوقفة في الفرع').waitFor()
     expect(await arabic.evaluate(() => document.documentElement.dir)).toBe('rtl')
@@ -129,7 +114,7 @@ describe('access journeys against tavro-service', () => {
     await arabic.context().close()
 
     const page = await signedIn('owner@demo.test')
-    await page.goto(`${service.url}/access/review`)
+    await page.goto(`${service().url}/access/review`)
     const table = page.getByRole('table', { name: 'Flagged acts' })
     await table.getByText('Staff drink rung offline while staff drinks were off at the branch').waitFor()
     await page

@@ -1,7 +1,7 @@
 import AxeBuilder from '@axe-core/playwright'
 import type { Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
+import { chromiumPerFile } from './browser'
 import { DEMO_PASSWORD, startService, type RunningService } from './service'
 
 // Every built screen, checked by axe-core against WCAG 2.1 A and AA in both languages and both themes, against
@@ -40,7 +40,7 @@ async function violations(page: Page, where: string): Promise<string[]> {
 }
 
 describe('accessibility of every screen against tavro-service', () => {
-  const browser = useBrowser()
+  const browser = chromiumPerFile()
   let service: RunningService
   let owner: Signed
   let teller: { id: string }

@@ -3,9 +3,8 @@ import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The branches screen end to end against a real tavro-service: create a branch and a warehouse, edit, search,
 // delete, and export a workbook that an independent reader opens.
@@ -18,31 +17,16 @@ function cairoToday(): string {
 }
 
 describe('branches journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
+  const { service, signedIn: signIn } = serviceJourney()
 
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page.getByLabel('Email address').fill('owner@demo.test')
-    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
-    await page.getByRole('button', { name: 'Sign in' }).click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = (locale = 'en-GB') => signIn({ locale })
 
   const table = (page: Page) => page.getByRole('table', { name: 'Branches and warehouses' })
 
   // A long journey (a dozen round trips and a workbook read back): more time than one step needs.
   it('creates, edits, searches, deletes and exports', { timeout: 90_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/branches`)
+    await page.goto(`${service().url}/branches`)
     await table(page).getByText('Zamalek', { exact: true }).first().waitFor()
 
     // A branch, with its float in the same save.
@@ -127,7 +111,7 @@ describe('branches journeys against tavro-service', () => {
 
   it('reads right to left in Arabic', async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/branches`)
+    await page.goto(`${service().url}/branches`)
     await table(page).getByText('Zamalek', { exact: true }).first().waitFor()
     await page.getByRole('button', { name: 'Switch language' }).click()
     await page.getByRole('heading', { name: 'الفروع' }).first().waitFor()

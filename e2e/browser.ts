@@ -29,7 +29,7 @@ export const FRAME_SESSION: StoredSession = {
 }
 
 /** One headless Chromium per journey file; each test opens its own page. */
-export function useBrowser() {
+export function chromiumPerFile() {
   let browser: Browser
   beforeAll(async () => {
     browser = await chromium.launch({

@@ -1,15 +1,10 @@
 import { execFileSync } from 'node:child_process'
 import path from 'node:path'
-import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The business day of a branch end to end: the owner sets Zamalek's day to start at 03:00, and after midnight the
 // scope's "Today" is still the evening's day, in English and in Arabic.
-
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
 
 /** The latest 01:30 on Cairo's wall clock before now, and the Cairo calendar day it falls on. */
 function lastCairoHalfPastOne(): { at: number; day: number } {
@@ -36,29 +31,14 @@ function lastCairoHalfPastOne(): { at: number; day: number } {
   throw new Error('no 01:30 in the last two days')
 }
 
-describe.skipIf(!serviceAvailable())('the business day of a branch against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
+describe('the business day of a branch against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url })
-    await page.getByLabel('Email address').fill('owner@demo.test')
-    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
-    await page.getByRole('button', { name: 'Sign in' }).click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = () => signIn()
 
   it('a day that starts at 03:00 keeps the night on the evening’s "Today"', { timeout: 90_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/branches`)
+    await page.goto(`${service().url}/branches`)
     const table = page.getByRole('table', { name: 'Branches and warehouses' })
     await table.getByText('Zamalek', { exact: true }).first().click()
     const zamalek = new URL(page.url()).searchParams.get('edit')!
@@ -77,14 +57,14 @@ describe.skipIf(!serviceAvailable())('the business day of a branch against tavro
       '-c',
       'import sqlite3,sys; d=sqlite3.connect(sys.argv[1]); ' +
         'd.execute("UPDATE branches SET day_starts_from = NULL, previous_day_starts_at = day_starts_at WHERE id = ?", (sys.argv[2],)); d.commit()',
-      path.join(service.dir, 'demo.db'),
+      path.join(service().dir, 'demo.db'),
       zamalek,
     ])
 
     // 01:30 at night: the evening's business day is still "Today", so tonight's date is not yet pickable.
     const night = lastCairoHalfPastOne()
     await page.clock.setFixedTime(night.at)
-    await page.goto(`${service.url}/?branchId=${zamalek}&preset=today`)
+    await page.goto(`${service().url}/?branchId=${zamalek}&preset=today`)
     const period = page.getByRole('button', { name: 'Period' })
     await expect.poll(() => period.textContent()).toContain('until 03:00')
     await period.click()

@@ -1,37 +1,18 @@
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The ingredient catalogue end to end against a real tavro-service: a fractional unit cost typed in pounds, levels
 // at two branches in one save, a unit change that converts the cost and levels, the branch columns and filters,
 // and the Arabic search that ignores vowel signs.
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
-
 type Ingredient = { id: string; name: string; unit: string; cost_per_unit: number | null }
 type StockRow = { org_ingredient_id: string; par_min: number | null; par_max: number | null }
 
-describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
+describe('ingredient journeys against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url })
-    await page.getByLabel('Email address').fill('owner@demo.test')
-    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
-    await page.getByRole('button', { name: 'Sign in' }).click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = () => signIn()
 
   /** The service's answer to a GET (or a write) with the page's own sign-in. */
   async function api<T>(
@@ -42,7 +23,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
     const token = await page.evaluate(
       () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
     )
-    const res = await fetch(`${service.url}/api${path}`, {
+    const res = await fetch(`${service().url}/api${path}`, {
       method: init.method ?? 'GET',
       headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
       body: init.body === undefined ? undefined : JSON.stringify(init.body),
@@ -66,7 +47,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
     async () => {
       const page = await signedIn()
       const at = await places(page)
-      await page.goto(`${service.url}/inventory/ingredients`)
+      await page.goto(`${service().url}/inventory/ingredients`)
       await table(page).getByText('Almond milk', { exact: true }).waitFor()
 
       await page.getByRole('button', { name: 'New ingredient' }).click()
@@ -91,7 +72,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
       expect(await level(at.maadi)).toBeUndefined()
 
       // At Zamalek the row shows its reorder point and that it was never counted.
-      await page.goto(`${service.url}/inventory/ingredients?branchId=${at.zamalek}&q=cinnamon`)
+      await page.goto(`${service().url}/inventory/ingredients?branchId=${at.zamalek}&q=cinnamon`)
       const row = table(page).getByRole('row').filter({ hasText: 'Ground cinnamon' })
       await row.getByText('Never counted').waitFor()
       await row.getByText('EGP 0.0325 / g').waitFor()
@@ -111,7 +92,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
       expect(await level(at.zamalek)).toMatchObject({ par_min: 0.5, par_max: 1 })
 
       // The chips keep the branch's six low ingredients.
-      await page.goto(`${service.url}/inventory/ingredients?branchId=${at.zamalek}&filter=low`)
+      await page.goto(`${service().url}/inventory/ingredients?branchId=${at.zamalek}&filter=low`)
       await table(page).getByText('Caramel syrup', { exact: true }).waitFor()
       await expect.poll(() => table(page).getByText('Low', { exact: true }).count()).toBe(6)
       await page.context().close()
@@ -121,7 +102,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
   it('keeps the tolerance and the categories', { timeout: 60_000 }, async () => {
     const page = await signedIn()
     const at = await places(page)
-    await page.goto(`${service.url}/inventory/settings`)
+    await page.goto(`${service().url}/inventory/settings`)
     const tolerance = page.getByLabel('Tolerance (%)')
     await expect.poll(() => tolerance.inputValue()).toBe('5')
     await tolerance.fill('7.5')
@@ -159,7 +140,7 @@ describe.skipIf(!serviceAvailable())('ingredient journeys against tavro-service'
       method: 'POST',
       body: { name: 'قَهْوَة بالهيل', unit: 'g' },
     })
-    await page.goto(`${service.url}/inventory/ingredients`)
+    await page.goto(`${service().url}/inventory/ingredients`)
     await table(page).getByText('Almond milk', { exact: true }).waitFor()
     await page.getByRole('button', { name: 'Switch language' }).click()
     await page.getByRole('heading', { name: 'المكونات' }).first().waitFor()

@@ -1,7 +1,7 @@
 import type { Locator, Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { DEMO_PASSWORD } from './service'
+import { serviceJourney } from './journey'
 
 // The everyday writes from the keyboard alone, against a real tavro-service: sign in, find Branches from the
 // palette, create a branch (a refused latitude marks its field), edit it, delete it, and switch a role's right.
@@ -24,21 +24,13 @@ async function focusIsOnSomething(page: Page): Promise<void> {
 }
 
 describe('keyboard-only journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
+  const { browser, service } = serviceJourney()
 
   it(
     'signs in, creates, edits and deletes a branch, and switches a right, by keyboard alone',
     { timeout: 120_000 },
     async () => {
-      const page = await browser.open('/login', { session: null, baseUrl: service.url })
+      const page = await browser.open('/login', { session: null, baseUrl: service().url })
 
       // Signing in.
       await tabTo(page, page.getByLabel('Email address'))
@@ -109,7 +101,7 @@ describe('keyboard-only journeys against tavro-service', () => {
       await focusIsOnSomething(page)
 
       // A right switched on a role, with Space.
-      await page.goto(`${service.url}/access/roles`)
+      await page.goto(`${service().url}/access/roles`)
       const role = page.getByRole('button', { name: /^Senior cashier/ })
       await tabTo(page, role)
       await page.keyboard.press('Enter')
@@ -130,7 +122,7 @@ describe('keyboard-only journeys against tavro-service', () => {
   it('at the 1024×700 minimum a long dialog keeps Save in view while its fields scroll', async () => {
     const page = await browser.open('/login', {
       session: null,
-      baseUrl: service.url,
+      baseUrl: service().url,
       width: 1024,
       height: 700,
     })
@@ -138,7 +130,7 @@ describe('keyboard-only journeys against tavro-service', () => {
     await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
     await page.getByRole('button', { name: 'Sign in' }).click()
     await page.waitForURL((url) => url.pathname === '/')
-    await page.goto(`${service.url}/branches?edit=new`)
+    await page.goto(`${service().url}/branches?edit=new`)
     const dialog = page.getByRole('dialog')
     const save = dialog.getByRole('button', { name: 'Save' })
     await save.waitFor()

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
+import { chromiumPerFile } from './browser'
 
 describe('layout journeys', () => {
-  const browser = useBrowser()
+  const browser = chromiumPerFile()
 
   it('Ctrl+K opens the command palette, which ranks the best match first and goes there by keyboard', async () => {
     const page = await browser.open('/')

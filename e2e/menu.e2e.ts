@@ -3,16 +3,12 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import ExcelJS from 'exceljs'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The menu screen end to end against a real tavro-service: categories created and put in till order, an add-on
 // priced in place and given a recipe, a two-size item whose card cost equals its dialog's cost, an item switched
 // off at one branch, an inactive duplicate, the workbook read back, and the Arabic pass.
-
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
 
 type Category = { id: string; name: string; is_active: boolean; sort: number }
 type Addon = { id: string; name: string; default_price: number; is_active: boolean }
@@ -31,31 +27,16 @@ const shots = process.env.TAVRO_SHOTS
 const PNG_1PX =
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='
 
-describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
+describe('menu journeys against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url })
-    await page.getByLabel('Email address').fill('owner@demo.test')
-    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
-    await page.getByRole('button', { name: 'Sign in' }).click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = () => signIn()
 
   async function api<T>(page: Page, pathAndQuery: string, init: { method?: string; body?: unknown } = {}) {
     const token = await page.evaluate(
       () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
     )
-    const res = await fetch(`${service.url}/api${pathAndQuery}`, {
+    const res = await fetch(`${service().url}/api${pathAndQuery}`, {
       method: init.method ?? 'GET',
       headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
       body: init.body === undefined ? undefined : JSON.stringify(init.body),
@@ -81,7 +62,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
     async () => {
       const page = await signedIn()
       const at = await places(page)
-      await page.goto(`${service.url}/menu/items?tab=categories`)
+      await page.goto(`${service().url}/menu/items?tab=categories`)
       await page.getByRole('article', { name: 'Hot coffee' }).waitFor()
       await page.getByRole('button', { name: 'New category' }).click()
       const dialog = page.getByRole('dialog')
@@ -165,7 +146,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
     async () => {
       const page = await signedIn()
       const at = await places(page)
-      await page.goto(`${service.url}/menu/items`)
+      await page.goto(`${service().url}/menu/items`)
       await page.getByRole('article', { name: 'Americano', exact: true }).waitFor()
       await page.getByRole('button', { name: 'New item' }).click()
       const dialog = page.getByRole('dialog')
@@ -214,7 +195,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       await dialog.getByRole('button', { name: 'Save' }).click()
       await dialog.waitFor({ state: 'detached' })
 
-      await page.goto(`${service.url}/menu/items?q=cardamom+latte`)
+      await page.goto(`${service().url}/menu/items?q=cardamom+latte`)
       const card = page.getByRole('article', { name: 'Cardamom latte' })
       await card.waitFor()
       const cardCost = (await card.getByTestId('cost-line').first().innerText()).match(/EGP\s*[\d.,]+/)![0]
@@ -248,7 +229,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
       await expect.poll(async () => (await card.locator('img').getAttribute('src')) ?? '').toMatch(/^blob:/)
 
       // Off at Maadi: each size gets its own override.
-      await page.goto(`${service.url}/menu/items?q=cardamom+latte&branchId=${at.maadi}`)
+      await page.goto(`${service().url}/menu/items?q=cardamom+latte&branchId=${at.maadi}`)
       await card.getByRole('switch', { name: 'Cardamom latte available at this branch' }).click()
       await expect
         .poll(
@@ -284,7 +265,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
     async () => {
       const page = await signedIn()
       const at = await places(page)
-      await page.goto(`${service.url}/menu/items`)
+      await page.goto(`${service().url}/menu/items`)
       await page.getByRole('article', { name: 'Americano', exact: true }).waitFor()
       await page.getByRole('button', { name: 'Paste rows' }).click()
       const dialog = page.getByRole('dialog')
@@ -319,7 +300,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
 
   it('exports the menu as a workbook with items, categories and add-ons', { timeout: 60_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/menu/items`)
+    await page.goto(`${service().url}/menu/items`)
     await page.getByRole('article', { name: 'Americano', exact: true }).waitFor()
     const downloadDir = mkdtempSync(path.join(tmpdir(), 'tavro-menu-export-'))
     const [download] = await Promise.all([
@@ -346,7 +327,7 @@ describe.skipIf(!serviceAvailable())('menu journeys against tavro-service', () =
 
   it('finds the vowelled Arabic name from plain letters, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/menu/items`)
+    await page.goto(`${service().url}/menu/items`)
     await page.getByRole('article', { name: 'Americano', exact: true }).waitFor()
     await page.getByRole('button', { name: 'Switch language' }).click()
     await page.getByRole('heading', { name: 'القائمة' }).first().waitFor()

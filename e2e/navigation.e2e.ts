@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
+import { chromiumPerFile } from './browser'
 
 describe('navigation journeys', () => {
-  const browser = useBrowser()
+  const browser = chromiumPerFile()
 
   it('an old users address lands on the access users screen keeping edit and branches', async () => {
     const page = await browser.open('/users?edit=x&branches=y')

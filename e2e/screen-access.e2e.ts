@@ -1,7 +1,6 @@
-import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { DEMO_PASSWORD } from './service'
+import { serviceJourney } from './journey'
 
 // What a list-and-dialog screen offers follows what the person may do: a manager looks at the branches without
 // being offered changes, a kitchen account gets the restricted panel, and a dialog opened from the address finds
@@ -11,18 +10,10 @@ type Signed = { token: string; user: { id: string; org_id: string | null } }
 type UserPage = { data: { id: string; name: string }[]; total: number; total_pages: number }
 
 describe('screen access against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
+  const { service, signedIn: signIn } = serviceJourney()
 
   async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${service.url}/api${route}`, {
+    const response = await fetch(`${service().url}/api${route}`, {
       method,
       headers: {
         'Content-Type': 'application/json',
@@ -38,25 +29,18 @@ describe('screen access against tavro-service', () => {
   const login = (email: string, password = DEMO_PASSWORD) =>
     api<Signed>(null, 'POST', '/auth/login', { email, password })
 
-  async function signedIn(email: string, password = DEMO_PASSWORD): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale: 'en-GB' })
-    await page.getByLabel('Email address').fill(email)
-    await page.getByLabel('Password', { exact: true }).fill(password)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = (email: string, password = DEMO_PASSWORD) => signIn({ email, password })
 
   it('a manager sees the branches without New, Edit or Delete', async () => {
     const page = await signedIn('manager@demo.test')
-    await page.goto(`${service.url}/branches`)
+    await page.goto(`${service().url}/branches`)
     const table = page.getByRole('table', { name: 'Branches and warehouses' })
     await table.getByText('Zamalek', { exact: true }).first().waitFor()
     expect(await page.getByRole('button', { name: 'New', exact: true }).count()).toBe(0)
     expect(await page.getByRole('button', { name: 'New warehouse' }).count()).toBe(0)
     expect(await table.getByRole('button', { name: /^(Edit|Delete) / }).count()).toBe(0)
     // A dialog in the address is not opened for someone who could not save it.
-    await page.goto(`${service.url}/branches?edit=new`)
+    await page.goto(`${service().url}/branches?edit=new`)
     await table.getByText('Zamalek', { exact: true }).first().waitFor()
     expect(await page.getByRole('dialog').count()).toBe(0)
     await page.context().close()
@@ -74,7 +58,7 @@ describe('screen access against tavro-service', () => {
       pin,
     })
     const page = await signedIn(email)
-    await page.goto(`${service.url}/branches`)
+    await page.goto(`${service().url}/branches`)
     await page.getByText('Not available on this account').waitFor()
     expect(await page.getByRole('heading', { name: 'Branches' }).count()).toBe(1)
     expect(await page.getByRole('table', { name: 'Branches and warehouses' }).count()).toBe(0)
@@ -107,7 +91,7 @@ describe('screen access against tavro-service', () => {
     expect(target).toBeDefined()
 
     const page = await signedIn('owner@demo.test')
-    await page.goto(`${service.url}/access/users?edit=${target.id}`)
+    await page.goto(`${service().url}/access/users?edit=${target.id}`)
     const dialog = page.getByRole('dialog', { name: 'Edit User' })
     await dialog.waitFor()
     await expect

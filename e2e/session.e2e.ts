@@ -1,24 +1,16 @@
 import type { Page, Request } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { DEMO_PASSWORD } from './service'
+import { serviceJourney } from './journey'
 
 // Signing in, keeping and losing the session, the scope headers and the live-update stream, against a
 // real tavro-service with a freshly seeded demo business.
 
 describe('session journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
+  const { browser, service } = serviceJourney()
 
   async function open(path: string, locale?: string) {
-    return browser.open(path, { session: null, baseUrl: service.url, locale })
+    return browser.open(path, { session: null, baseUrl: service().url, locale })
   }
 
   async function signIn(page: Page, email: string, password = DEMO_PASSWORD) {
@@ -58,7 +50,7 @@ describe('session journeys against tavro-service', () => {
       record.state.token = 'e2e.refused.token'
       localStorage.setItem('tavro.auth', JSON.stringify(record))
     })
-    await page.goto(`${service.url}/customers?members=true`)
+    await page.goto(`${service().url}/customers?members=true`)
     await page.waitForURL((url) => url.pathname === '/login')
     expect(new URL(page.url()).searchParams.get('redirect')).toMatch(/^\/customers\?.*members=true/)
     await signIn(page, 'owner@demo.test')
@@ -95,17 +87,17 @@ describe('session journeys against tavro-service', () => {
       () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
     )
     const branches = (await (
-      await fetch(`${service.url}/api/branches`, { headers: { Authorization: `Bearer ${token}` } })
+      await fetch(`${service().url}/api/branches`, { headers: { Authorization: `Bearer ${token}` } })
     ).json()) as { id: string; kind: string }[]
     const branch = branches.find((b) => b.kind === 'branch')!
     const streams: string[] = []
     page.on('request', (r) => {
       if (r.url().includes('/api/realtime/stream')) streams.push(r.url())
     })
-    await page.goto(`${service.url}/?branchId=${branch.id}&preset=30d`)
+    await page.goto(`${service().url}/?branchId=${branch.id}&preset=30d`)
     await expect.poll(() => streams.length, { timeout: 15_000 }).toBe(1)
     expect(streams[0]).toContain(`branch_id=${branch.id}`)
-    await service.restart()
+    await service().restart()
     await expect.poll(() => streams.length, { timeout: 20_000 }).toBeGreaterThan(1)
     await page.context().close()
   })

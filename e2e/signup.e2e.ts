@@ -1,8 +1,7 @@
 import { readFileSync } from 'node:fs'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // A business starts from nothing: an empty database, sign-up in Arabic with the code read from the outbox, the
 // set-up wizard (the business, its first branch in Riyadh, the café menu), then the dashboard.
@@ -19,15 +18,7 @@ export function codeFor(db: string, email: string): string {
 }
 
 describe('starting a business from nothing', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService({ empty: true })
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
+  const { browser, service } = serviceJourney({ empty: true })
 
   async function api<T>(page: Page, path: string): Promise<T> {
     return page.evaluate(async (p) => {
@@ -42,7 +33,7 @@ describe('starting a business from nothing', () => {
     'signs up in Arabic, goes through the wizard and lands on the dashboard',
     { timeout: 120_000 },
     async () => {
-      const page = await browser.open('/signup', { session: null, baseUrl: service.url, locale: 'ar-EG' })
+      const page = await browser.open('/signup', { session: null, baseUrl: service().url, locale: 'ar-EG' })
       await page.getByRole('heading', { name: 'افتح مقهاك على تافرو' }).waitFor()
       expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl')
       await page.getByLabel('اسم النشاط').fill('قهوة الركن')
@@ -59,7 +50,7 @@ describe('starting a business from nothing', () => {
       await page.getByRole('heading', { name: 'تحقق من بريدك' }).waitFor()
 
       // A wrong code first, then the one from the outbox.
-      const code = codeFor(service.db, 'mona@corner.test')
+      const code = codeFor(service().db, 'mona@corner.test')
       await page.getByLabel('الرمز').fill(code === '000000' ? '111111' : '000000')
       await page.getByRole('button', { name: 'أنشئ نشاطي' }).click()
       await page.getByText('هذا الرمز خاطئ.').first().waitFor()

@@ -1,8 +1,6 @@
 import path from 'node:path'
-import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The attendance rules screen against a real tavro-service: a new business saves its first rules from the
 // suggested ladder (the banner goes), the demo's Maadi sends one of its own rules back to the business's, and
@@ -10,32 +8,14 @@ import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } fr
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
+describe('attendance rules against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-describe.skipIf(!serviceAvailable())('attendance rules against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(email: string, locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page.getByLabel(locale.startsWith('ar') ? 'البريد الإلكتروني' : 'Email address').fill(email)
-    await page.locator('input[type="password"]').fill(DEMO_PASSWORD)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname !== '/login')
-    return page
-  }
+  const signedIn = (email: string, locale = 'en-GB') => signIn({ email, locale })
 
   it("saves a new business's first rules from the suggested ladder", { timeout: 90_000 }, async () => {
     const page = await signedIn('new-owner@demo.test')
-    await page.goto(`${service.url}/staff/rules`)
+    await page.goto(`${service().url}/staff/rules`)
     await page.getByText('Save the rules before anyone can clock in').waitFor()
     await page.getByText('A suggested ladder is filled in.', { exact: false }).waitFor()
     expect(await page.getByLabel('Rung 1: from (min)').inputValue()).toBe('1')
@@ -67,7 +47,7 @@ describe.skipIf(!serviceAvailable())('attendance rules against tavro-service', (
     { timeout: 90_000 },
     async () => {
       const page = await signedIn('owner@demo.test')
-      await page.goto(`${service.url}/staff/rules`)
+      await page.goto(`${service().url}/staff/rules`)
       await page.getByLabel('Rules for').selectOption({ label: 'Maadi · own rules' })
       await page.getByText("This branch's own rules").waitFor()
       // Business-only rules are not offered for a branch.
@@ -93,7 +73,7 @@ describe.skipIf(!serviceAvailable())('attendance rules against tavro-service', (
 
   it('shows the rules in Arabic, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn('owner@demo.test', 'ar-EG')
-    await page.goto(`${service.url}/staff/rules`)
+    await page.goto(`${service().url}/staff/rules`)
     await page.getByRole('heading', { name: 'قواعد الحضور', level: 1 }).waitFor()
     await page.getByText('جرّب السلّم').waitFor()
     expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl')

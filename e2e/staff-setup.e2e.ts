@@ -1,42 +1,20 @@
 import path from 'node:path'
-import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // Staff set-up against a real tavro-service: the new business pins its branch from a pasted link, adds a
 // person and a shift through the same dialogs as their screens, saves the suggested rules, and is all set.
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
+describe('staff set-up against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-describe.skipIf(!serviceAvailable())('staff set-up against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page
-      .getByLabel(locale.startsWith('ar') ? 'البريد الإلكتروني' : 'Email address')
-      .fill('new-owner@demo.test')
-    await page.locator('input[type="password"]').fill(DEMO_PASSWORD)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname !== '/login')
-    return page
-  }
+  const signedIn = (locale = 'en-GB') => signIn({ email: 'new-owner@demo.test', locale })
 
   it('sets the new business up to "All set"', { timeout: 120_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/staff/employees`)
+    await page.goto(`${service().url}/staff/employees`)
     // The banner sends a business with nothing done to set-up; the navigation offers it while steps are left.
     await page.getByRole('link', { name: 'Finish set-up' }).click()
     await page.getByRole('heading', { name: 'Where is each branch?' }).waitFor()
@@ -78,7 +56,7 @@ describe.skipIf(!serviceAvailable())('staff set-up against tavro-service', () =>
 
   it('shows set-up in Arabic, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn('ar-EG')
-    await page.goto(`${service.url}/staff/setup`)
+    await page.goto(`${service().url}/staff/setup`)
     await page.getByRole('heading', { name: 'إعداد Pelto', level: 1 }).waitFor()
     if (SCREENSHOTS)
       await page.screenshot({ path: path.join(SCREENSHOTS, 'staff-setup-ar.png'), fullPage: true })

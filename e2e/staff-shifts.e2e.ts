@@ -1,42 +1,20 @@
 import path from 'node:path'
-import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The work shifts screen against a real tavro-service: a night shift from a preset, the standing pattern's
 // weekday cell set over the every-day shift and cleared back to it, and the page in Arabic.
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
+describe('work shifts against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-describe.skipIf(!serviceAvailable())('work shifts against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page
-      .getByLabel(locale.startsWith('ar') ? 'البريد الإلكتروني' : 'Email address')
-      .fill('owner@demo.test')
-    await page.locator('input[type="password"]').fill(DEMO_PASSWORD)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = (locale = 'en-GB') => signIn({ locale })
 
   it('makes a night shift from a preset', { timeout: 90_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/staff/shifts`)
+    await page.goto(`${service().url}/staff/shifts`)
     await page.getByRole('button', { name: 'New shift' }).click()
     const dialog = page.getByRole('dialog')
     await dialog.getByLabel('Name').fill('Late bar')
@@ -64,7 +42,7 @@ describe.skipIf(!serviceAvailable())('work shifts against tavro-service', () => 
     { timeout: 90_000 },
     async () => {
       const page = await signedIn()
-      await page.goto(`${service.url}/staff/shifts`)
+      await page.goto(`${service().url}/staff/shifts`)
       const cell = (shift: string) =>
         page.getByRole('button', { name: `Ahmed Samir, Thu: ${shift}`, exact: true })
       await cell('Morning').click()
@@ -86,7 +64,7 @@ describe.skipIf(!serviceAvailable())('work shifts against tavro-service', () => 
 
   it('shows the shifts in Arabic, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn('ar-EG')
-    await page.goto(`${service.url}/staff/shifts`)
+    await page.goto(`${service().url}/staff/shifts`)
     await page.getByRole('heading', { name: 'ورديات العمل', level: 1 }).waitFor()
     await page.getByRole('table', { name: 'الجدول' }).waitFor()
     expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl')

@@ -1,35 +1,14 @@
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The Employees screen end to end against a real tavro-service: the seeded staff list, Make employee for the
 // waiter (a Tavro user not yet an employee) with a salary's rates and first pay from the core, and the Arabic page.
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
+describe('staff journeys against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
-
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(locale = 'en-GB'): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url, locale })
-    await page
-      .getByLabel(locale.startsWith('ar') ? 'البريد الإلكتروني' : 'Email address')
-      .fill('owner@demo.test')
-    await page.locator('input[type="password"]').fill(DEMO_PASSWORD)
-    await page.locator('button[type="submit"]').click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = (locale = 'en-GB') => signIn({ locale })
 
   const table = (page: Page) => page.getByRole('table', { name: 'Employees' })
 
@@ -38,7 +17,7 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
     { timeout: 90_000 },
     async () => {
       const page = await signedIn()
-      await page.goto(`${service.url}/access/users`)
+      await page.goto(`${service().url}/access/users`)
       await page.getByRole('button', { name: 'Actions for Salma Ibrahim' }).click()
       await page.getByRole('menuitem', { name: 'Make employee' }).click()
       await page.waitForURL((url) => url.pathname === '/staff/employees' && url.searchParams.has('edit'))
@@ -46,7 +25,7 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
       await dialog.getByRole('heading', { name: 'Make employee' }).waitFor()
       await dialog.getByRole('button', { name: 'Cancel' }).click()
       // An account already on the staff records is not offered.
-      await page.goto(`${service.url}/access/users`)
+      await page.goto(`${service().url}/access/users`)
       await page.getByRole('button', { name: 'Actions for Karim Mansour' }).click()
       await page.getByRole('menuitem').first().waitFor()
       expect(await page.getByRole('menuitem', { name: 'Make employee' }).count()).toBe(0)
@@ -56,7 +35,7 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
 
   it('makes the waiter an employee with a salary and its first pay', { timeout: 90_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/staff/employees`)
+    await page.goto(`${service().url}/staff/employees`)
     await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
     // The owner may set pay everywhere: the salary column shows, with the "Not set" badge of the new waitress.
     await table(page).getByText('Not set', { exact: true }).first().waitFor()
@@ -95,7 +74,7 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
 
   it('filters by status and department, and keeps departments', { timeout: 90_000 }, async () => {
     const page = await signedIn()
-    await page.goto(`${service.url}/staff/employees`)
+    await page.goto(`${service().url}/staff/employees`)
     await table(page).getByText('Ahmed Samir', { exact: true }).first().waitFor()
     // A signed-in phone is signed out from its row, after the question.
     const signOuts = page.getByRole('button', { name: /^Sign .*'s phone out$/ })
@@ -130,7 +109,7 @@ describe.skipIf(!serviceAvailable())('staff journeys against tavro-service', () 
 
   it('shows the people in Arabic, right to left', { timeout: 60_000 }, async () => {
     const page = await signedIn('ar-EG')
-    await page.goto(`${service.url}/staff/employees`)
+    await page.goto(`${service().url}/staff/employees`)
     await page.getByRole('heading', { name: 'الموظفون', level: 1 }).waitFor()
     await page.getByPlaceholder('ابحث عن موظف…').fill('أحمد')
     await page.getByText('أحمد عبد الله', { exact: true }).first().waitFor()

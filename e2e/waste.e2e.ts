@@ -1,45 +1,26 @@
 import path from 'node:path'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { useBrowser } from './browser'
-import { DEMO_PASSWORD, serviceAvailable, startService, type RunningService } from './service'
+import { describe, expect, it } from 'vitest'
+import { serviceJourney } from './journey'
 
 // The waste log end to end against a real tavro-service: waste recorded from the dialog posts one ledger
 // movement (refused above what is on hand), the log lists it with its reason and the by-reason panel values it;
 // then the same page in Arabic, right to left.
 
-if (process.env.CI && !serviceAvailable())
-  throw new Error('tavro-service and dist/web are needed for these journeys')
-
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
 type StockRow = { org_ingredient_id: string; ingredient_name: string; on_hand: number }
 
-describe.skipIf(!serviceAvailable())('waste journeys against tavro-service', () => {
-  const browser = useBrowser()
-  let service: RunningService
+describe('waste journeys against tavro-service', () => {
+  const { service, signedIn: signIn } = serviceJourney()
 
-  beforeAll(async () => {
-    service = await startService()
-  })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function signedIn(): Promise<Page> {
-    const page = await browser.open('/login', { session: null, baseUrl: service.url })
-    await page.getByLabel('Email address').fill('owner@demo.test')
-    await page.getByLabel('Password', { exact: true }).fill(DEMO_PASSWORD)
-    await page.getByRole('button', { name: 'Sign in' }).click()
-    await page.waitForURL((url) => url.pathname === '/')
-    return page
-  }
+  const signedIn = () => signIn()
 
   async function api<T>(page: Page, p: string): Promise<T> {
     const token = await page.evaluate(
       () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
     )
-    const res = await fetch(`${service.url}/api${p}`, { headers: { Authorization: `Bearer ${token}` } })
+    const res = await fetch(`${service().url}/api${p}`, { headers: { Authorization: `Bearer ${token}` } })
     expect(res.ok).toBe(true)
     return (await res.json()) as T
   }
@@ -62,7 +43,7 @@ describe.skipIf(!serviceAvailable())('waste journeys against tavro-service', () 
       const page = await signedIn()
       const branch = await zamalek(page)
       const before = await onHand(page, branch, 'Almond milk')
-      await page.goto(`${service.url}/inventory/waste?branchId=${branch}`)
+      await page.goto(`${service().url}/inventory/waste?branchId=${branch}`)
       const table = page.getByRole('table', { name: 'Waste entries' })
       await table.getByText('Full cream milk', { exact: true }).waitFor()
       await page.getByText('Total this period').waitFor()
@@ -110,7 +91,7 @@ describe.skipIf(!serviceAvailable())('waste journeys against tavro-service', () 
       const branch = await zamalek(page)
       const low = await api<{ org_ingredient_id: string }[]>(page, `/reports/branches/${branch}/low-stock`)
       expect(low.length).toBeGreaterThan(0)
-      await page.goto(`${service.url}/inventory/today?branchId=${branch}`)
+      await page.goto(`${service().url}/inventory/today?branchId=${branch}`)
       const table = page.getByRole('table', { name: 'Low stock — reorder soon' })
       await table.getByRole('row').nth(1).waitFor()
       await page.getByText('Stock value', { exact: true }).first().waitFor()
