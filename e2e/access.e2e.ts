@@ -1,7 +1,6 @@
 import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { describe, expect, it } from 'vitest'
-import { DEMO_PASSWORD } from './service'
 import { serviceJourney } from './journey'
 
 // Access control end to end against a real tavro-service and its demo business: what a cashier may see, a
@@ -10,32 +9,14 @@ import { serviceJourney } from './journey'
 
 const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 
-type Signed = { token: string; user: { id: string; org_id: string | null } }
 type Flag = { id: string; reviewed_at: string | null }
 type FlagPage = { data: Flag[]; total: number; total_pages: number }
 type Role = { id: string; name_en: string; kind: string }
 
 describe('access journeys against tavro-service', () => {
-  const { service, signedIn: signIn } = serviceJourney()
+  const { service, signedIn: signIn, api, login } = serviceJourney()
 
   /** A call to the service as someone, the way another device would make it. */
-  async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${service().url}/api${route}`, {
-      method,
-      headers: {
-        'Content-Type': 'application/json',
-        ...(who ? { Authorization: `Bearer ${who.token}` } : {}),
-      },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
-    const text = await response.text()
-    if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${text}`)
-    return (text ? JSON.parse(text) : null) as T
-  }
-
-  const login = (email: string) =>
-    api<Signed>(null, 'POST', '/auth/login', { email, password: DEMO_PASSWORD })
-
   const signedIn = (email: string, locale = 'en-GB') => signIn({ email, locale })
 
   const navigation = (page: Page) => page.getByRole('complementary', { name: 'Navigation' })

@@ -10,28 +10,11 @@ type Ingredient = { id: string; name: string; unit: string; cost_per_unit: numbe
 type StockRow = { org_ingredient_id: string; par_min: number | null; par_max: number | null }
 
 describe('ingredient journeys against tavro-service', () => {
-  const { service, signedIn: signIn } = serviceJourney()
+  const { service, signedIn: signIn, pageApi: api } = serviceJourney()
 
   const signedIn = () => signIn()
 
   /** The service's answer to a GET (or a write) with the page's own sign-in. */
-  async function api<T>(
-    page: Page,
-    path: string,
-    init: { method?: string; body?: unknown } = {},
-  ): Promise<T> {
-    const token = await page.evaluate(
-      () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
-    )
-    const res = await fetch(`${service().url}/api${path}`, {
-      method: init.method ?? 'GET',
-      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-      body: init.body === undefined ? undefined : JSON.stringify(init.body),
-    })
-    expect(res.ok).toBe(true)
-    return (await res.json()) as T
-  }
-
   async function places(page: Page) {
     const me = await api<{ org_id: string }>(page, '/auth/me')
     const branches = await api<{ id: string; name: string }[]>(page, `/branches?org_id=${me.org_id}`)

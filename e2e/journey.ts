@@ -15,6 +15,18 @@ export type SignInOptions = {
   height?: number
 }
 
+export type SignedSession = {
+  token: string
+  user: {
+    id: string
+    name: string
+    email: string
+    role: string
+    org_id: string | null
+    branch_id: string | null
+  }
+}
+
 export function serviceJourney(options: { empty?: boolean } = {}) {
   const browser = chromiumPerFile()
   let running: RunningService | undefined
@@ -51,5 +63,41 @@ export function serviceJourney(options: { empty?: boolean } = {}) {
     return page
   }
 
-  return { browser, service, signedIn }
+  /** A call to the service as someone (a session from `login`, or nobody), the way another device would make it. */
+  async function api<T>(
+    who: { token: string } | null,
+    method: string,
+    route: string,
+    body?: unknown,
+  ): Promise<T> {
+    const response = await fetch(`${service().url}/api${route}`, {
+      method,
+      headers: {
+        'Content-Type': 'application/json',
+        ...(who ? { Authorization: `Bearer ${who.token}` } : {}),
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    })
+    const text = await response.text()
+    if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${text}`)
+    return (text ? JSON.parse(text) : null) as T
+  }
+
+  /** A session of one's own, as the sign-in operation answers it. */
+  const login = (email: string, password = DEMO_PASSWORD) =>
+    api<SignedSession>(null, 'POST', '/auth/login', { email, password })
+
+  /** A call with the session the page signed in with. */
+  async function pageApi<T>(
+    page: Page,
+    route: string,
+    init: { method?: string; body?: unknown } = {},
+  ): Promise<T> {
+    const token = await page.evaluate(
+      () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
+    )
+    return api<T>({ token }, init.method ?? 'GET', route, init.body)
+  }
+
+  return { browser, service, signedIn, api, login, pageApi }
 }

@@ -28,22 +28,9 @@ const PNG_1PX =
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='
 
 describe('menu journeys against tavro-service', () => {
-  const { service, signedIn: signIn } = serviceJourney()
+  const { service, signedIn: signIn, pageApi: api } = serviceJourney()
 
   const signedIn = () => signIn()
-
-  async function api<T>(page: Page, pathAndQuery: string, init: { method?: string; body?: unknown } = {}) {
-    const token = await page.evaluate(
-      () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
-    )
-    const res = await fetch(`${service().url}/api${pathAndQuery}`, {
-      method: init.method ?? 'GET',
-      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-      body: init.body === undefined ? undefined : JSON.stringify(init.body),
-    })
-    expect(res.ok).toBe(true)
-    return (await res.json()) as T
-  }
 
   async function places(page: Page) {
     const me = await api<{ org_id: string }>(page, '/auth/me')

@@ -6,28 +6,10 @@ import { serviceJourney } from './journey'
 // being offered changes, a kitchen account gets the restricted panel, and a dialog opened from the address finds
 // a record that is not on the page shown.
 
-type Signed = { token: string; user: { id: string; org_id: string | null } }
 type UserPage = { data: { id: string; name: string }[]; total: number; total_pages: number }
 
 describe('screen access against tavro-service', () => {
-  const { service, signedIn: signIn } = serviceJourney()
-
-  async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${service().url}/api${route}`, {
-      method,
-      headers: {
-        'Content-Type': 'application/json',
-        ...(who ? { Authorization: `Bearer ${who.token}` } : {}),
-      },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
-    const text = await response.text()
-    if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${text}`)
-    return (text ? JSON.parse(text) : null) as T
-  }
-
-  const login = (email: string, password = DEMO_PASSWORD) =>
-    api<Signed>(null, 'POST', '/auth/login', { email, password })
+  const { service, signedIn: signIn, api, login } = serviceJourney()
 
   const signedIn = (email: string, password = DEMO_PASSWORD) => signIn({ email, password })
 

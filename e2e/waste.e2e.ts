@@ -12,18 +12,9 @@ const SCREENSHOTS = process.env.TAVRO_E2E_SCREENSHOTS
 type StockRow = { org_ingredient_id: string; ingredient_name: string; on_hand: number }
 
 describe('waste journeys against tavro-service', () => {
-  const { service, signedIn: signIn } = serviceJourney()
+  const { service, signedIn: signIn, pageApi: api } = serviceJourney()
 
   const signedIn = () => signIn()
-
-  async function api<T>(page: Page, p: string): Promise<T> {
-    const token = await page.evaluate(
-      () => JSON.parse(localStorage.getItem('tavro.auth')!).state.token as string,
-    )
-    const res = await fetch(`${service().url}/api${p}`, { headers: { Authorization: `Bearer ${token}` } })
-    expect(res.ok).toBe(true)
-    return (await res.json()) as T
-  }
 
   async function zamalek(page: Page) {
     const me = await api<{ org_id: string }>(page, '/auth/me')
