@@ -1,13 +1,12 @@
 import AxeBuilder from '@axe-core/playwright'
 import type { Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { chromiumPerFile } from './browser'
-import { DEMO_PASSWORD, startService, type RunningService } from './service'
+import { beforeAll, describe, expect, it } from 'vitest'
+import { serviceJourney, type SignedSession } from './journey'
+import { DEMO_PASSWORD } from './service'
 
 // Every built screen, checked by axe-core against WCAG 2.1 A and AA in both languages and both themes, against
 // a real tavro-service and its demo business: no critical or serious violation anywhere.
 
-type Signed = { token: string; user: { id: string; name: string } }
 type Listed<T> = { data: T[] }
 type Combo = { language: 'en' | 'ar'; theme: 'light' | 'dark' }
 
@@ -40,40 +39,18 @@ async function violations(page: Page, where: string): Promise<string[]> {
 }
 
 describe('accessibility of every screen against tavro-service', () => {
-  const browser = chromiumPerFile()
-  let service: RunningService
-  let owner: Signed
+  const { browser, service, api, login } = serviceJourney()
+  let owner: SignedSession
   let teller: { id: string }
   let branch: { id: string }
 
   beforeAll(async () => {
-    service = await startService()
-    owner = await api<Signed>(null, 'POST', '/auth/login', {
-      email: 'owner@demo.test',
-      password: DEMO_PASSWORD,
-    })
+    owner = await login('owner@demo.test')
     const users = await api<Listed<{ id: string; role: string }>>(owner, 'GET', '/users?per_page=100')
     teller = users.data.find((u) => u.role === 'teller')!
     const branches = await api<Listed<{ id: string }> | { id: string }[]>(owner, 'GET', '/branches')
     branch = (Array.isArray(branches) ? branches : branches.data)[0]!
   })
-  afterAll(async () => {
-    await service?.stop()
-  })
-
-  async function api<T>(who: Signed | null, method: string, route: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${service.url}/api${route}`, {
-      method,
-      headers: {
-        'Content-Type': 'application/json',
-        ...(who ? { Authorization: `Bearer ${who.token}` } : {}),
-      },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
-    const text = await response.text()
-    if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${text}`)
-    return (text ? JSON.parse(text) : null) as T
-  }
 
   // The screens and dialogs as the owner meets them, each with what shows it is ready.
   const screens: { name: string; path: () => string; ready: (page: Page) => Promise<void> }[] = [
@@ -167,7 +144,7 @@ describe('accessibility of every screen against tavro-service', () => {
       const found: string[] = []
       const page = await browser.open('/login', {
         session: null,
-        baseUrl: service.url,
+        baseUrl: service().url,
         locale: locale(language),
         colorScheme: theme,
       })
@@ -182,12 +159,12 @@ describe('accessibility of every screen against tavro-service', () => {
       expect(await page.evaluate(() => document.documentElement.lang)).toBe(language)
 
       for (const screen of screens) {
-        await page.goto(`${service.url}${screen.path()}`)
+        await page.goto(`${service().url}${screen.path()}`)
         await screen.ready(page)
         found.push(...(await violations(page, screen.name)))
       }
       // The palette and the account menu, opened from the keyboard.
-      await page.goto(`${service.url}/branches`)
+      await page.goto(`${service().url}/branches`)
       await page.locator('#main h1').waitFor()
       await page.keyboard.press('Control+k')
       await page.getByRole('dialog').getByRole('option').first().waitFor()
