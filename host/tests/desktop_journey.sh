@@ -105,9 +105,21 @@ find_window() {
 }
 
 start_program() {  # log name, probe name
-  : > "$work/$1"
-  TAVRO_DEBUG_PROBE=$(probe "$2") "$program" 2> "$work/$1" &
-  pid=$!
+  local attempt deadline
+  for attempt in 1 2; do
+    : > "$work/$1"
+    TAVRO_DEBUG_PROBE=$(probe "$2") "$program" 2> "$work/$1" &
+    pid=$!
+    # A display server busy with the last window can refuse a new client for a moment: start again, once.
+    deadline=$((SECONDS + 5))
+    while [ $SECONDS -lt $deadline ] && ! grep -qE 'cannot open a display|window main opening' "$work/$1"; do
+      sleep 0.2
+    done
+    grep -qF 'cannot open a display' "$work/$1" || return 0
+    wait "$pid" || true
+    echo "the display refused the program (attempt $attempt); starting it again" >&2
+    sleep 2
+  done
 }
 
 close_program() {

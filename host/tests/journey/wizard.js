@@ -4,7 +4,14 @@
 const owner = 'wizard@desktop.test';
 // The window remembers the last sign-in: start from the sign-in page as the new owner.
 if (!(localStorage.getItem('tavro.auth') ?? '').includes(owner) && location.pathname !== '/login') {
+  // As signing out does: the session goes, and with it the demo business's chosen branch and organisation.
   localStorage.removeItem('tavro.auth');
+  const prefs = JSON.parse(localStorage.getItem('tavro.app') ?? 'null');
+  if (prefs?.state) {
+    prefs.state.selectedBranchId = null;
+    prefs.state.selectedOrgId = null;
+    localStorage.setItem('tavro.app', JSON.stringify(prefs));
+  }
   location.assign('/login');
   await sleep(60000);
 }
