@@ -23,6 +23,19 @@ export const TEST_OWNER: CurrentUser = {
 }
 
 /** A three-part token whose payload carries `exp` (seconds); the signature is not checked here. */
+/** A branch of TEST_OWNER's business as the places list answers it: Zamalek, days from midnight in Cairo. */
+export const TEST_BRANCH = {
+  id: 'b1',
+  org_id: TEST_OWNER.org_id!,
+  kind: 'branch',
+  name: 'Zamalek',
+  is_active: true,
+  timezone: 'Africa/Cairo',
+  day_starts_at: '00:00',
+  day_starts_from: null,
+  previous_day_starts_at: '00:00',
+}
+
 export function testToken(expSeconds: number = Math.floor(Date.now() / 1000) + 3600): string {
   const payload = btoa(JSON.stringify({ sub: 'u', exp: expSeconds }))
     .replace(/=+$/, '')

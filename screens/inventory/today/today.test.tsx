@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import type { BranchStockRow } from '@/app/api/generated/model'
 import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
-import { renderApp, TEST_OWNER } from '@/app/test-utils'
+import { renderApp, TEST_BRANCH } from '@/app/test-utils'
 import { COUNT_DUE_MS, countsDue } from './today'
 
 const stockRow = (last: string | null): BranchStockRow => ({
@@ -33,17 +33,7 @@ describe('inventory today', { timeout: 30_000 }, () => {
   })
 
   it("shows the value, the low rows with critical ones marked, and today's waste", async () => {
-    const branch = {
-      id: 'b1',
-      org_id: TEST_OWNER.org_id!,
-      kind: 'branch',
-      name: 'Zamalek',
-      is_active: true,
-      timezone: 'Africa/Cairo',
-      day_starts_at: '00:00',
-      day_starts_from: null,
-      previous_day_starts_at: '00:00',
-    }
+    const branch = TEST_BRANCH
     const low = (id: string, name: string, on_hand: number) => ({
       branch_id: 'b1',
       branch_name: 'Zamalek',

@@ -5,20 +5,10 @@ import type { BranchStockRow, WasteEntry } from '@/app/api/generated/model'
 import { viewFromCatalogue } from '@/app/access/catalogue-view'
 import { publishPermissionView, SIGNED_OUT_VIEW } from '@/app/access/use-permissions'
 import { clearRememberedFilters } from '@/app/routes/list-filters'
-import { chooseOption, renderApp, TEST_OWNER } from '@/app/test-utils'
+import { chooseOption, renderApp, TEST_BRANCH } from '@/app/test-utils'
 import { byReason, receivedLate, wasteBody, wasteSource } from './waste-log'
 
-const branch = {
-  id: 'b1',
-  org_id: TEST_OWNER.org_id!,
-  kind: 'branch',
-  name: 'Zamalek',
-  is_active: true,
-  timezone: 'Africa/Cairo',
-  day_starts_at: '00:00',
-  day_starts_from: null,
-  previous_day_starts_at: '00:00',
-}
+const branch = TEST_BRANCH
 
 const row = (id: string, name: string, on_hand: number): BranchStockRow => ({
   org_ingredient_id: id,
